@@ -1,0 +1,24 @@
+#pragma once
+#include "dbtool/fixture.h"
+
+namespace korva::dbtool {
+
+struct OpcoesDemo {
+    QDate dia = QDate::currentDate();  // the demo slaughter day ("today")
+    QString estacao;                   // this machine's workstation name
+    QString portaLeitor = QStringLiteral("COM5");
+    QString ecotraceUrl = QStringLiteral("http://127.0.0.1:18080");
+    QString iaUrl = QStringLiteral("http://127.0.0.1:18081");
+};
+
+// Catalogues, companies, stations, layouts and the demo slaughter day.
+void gerarDemo(Fixture &f, const OpcoesDemo &opcoes);
+
+// A long history before the demo day: days of slaughter, all classified and
+// weighed, for the benchmarks. Returns the number of carcasses written.
+qint64 gerarHistorico(Fixture &f, const QDate &ate, int dias, int carcacasPorDia);
+
+// A short summary of what the database holds (for the README's first command).
+QString resumoBanco(Fixture &f);
+
+} // namespace korva::dbtool

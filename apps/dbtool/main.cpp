@@ -1,0 +1,109 @@
+// korva-db: creates the embedded database and fills it.
+//   korva-db criar <pasta> [--senha S] [--senha-papel P]
+//   korva-db demo <pasta> [--estacao NOME] [--dia dd/mm/aaaa]
+//   korva-db historico <pasta> --dias N [--carcacas N]
+//   korva-db resumo <pasta>
+// Credentials of a database created here are kept in <pasta>/credenciais.ini
+// (readable only by its owner); the demo's settings file for the library is
+// <pasta>/classificacaofinal.ini.
+#include "dbtool/demo.h"
+
+#include "db/erros.h"
+#include "platform/estacao.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSettings>
+#include <QTextStream>
+#include <cstdio>
+
+using namespace korva;
+using namespace korva::dbtool;
+
+static QTextStream out(stdout);
+
+static QString option(const QStringList &args, const QString &name, const QString &def = {})
+{
+    const int i = args.indexOf(name);
+    return i >= 0 && i + 1 < args.size() ? args[i + 1] : def;
+}
+
+static Credenciais lerCredenciais(const QString &pasta)
+{
+    QSettings s(QDir(pasta).filePath(QStringLiteral("credenciais.ini")), QSettings::IniFormat);
+    Credenciais c;
+    c.usuario = s.value(QStringLiteral("banco/usuario"), c.usuario).toString();
+    c.senha = s.value(QStringLiteral("banco/senha")).toString();
+    c.senhaPapel = s.value(QStringLiteral("banco/senha_papel")).toString();
+    if (c.senha.isEmpty())
+        throw Erro(QStringLiteral("Credenciais não encontradas em %1/credenciais.ini").arg(pasta));
+    return c;
+}
+
+static void gravarCredenciais(const QString &pasta, const Credenciais &c)
+{
+    const QString file = QDir(pasta).filePath(QStringLiteral("credenciais.ini"));
+    {
+        QSettings s(file, QSettings::IniFormat);
+        s.setValue(QStringLiteral("banco/usuario"), c.usuario);
+        s.setValue(QStringLiteral("banco/senha"), c.senha);
+        s.setValue(QStringLiteral("banco/senha_papel"), c.senhaPapel);
+    }
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+}
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    if (args.size() < 2) {
+        out << "uso: korva-db criar|demo|historico|resumo <pasta> [opções]\n";
+        return 2;
+    }
+    const QString cmd = args[0];
+    const QString pasta = QDir(args[1]).absolutePath();
+    try {
+        if (cmd == u"criar") {
+            Credenciais c;
+            c.senha = option(args, QStringLiteral("--senha"));
+            c.senhaPapel = option(args, QStringLiteral("--senha-papel"));
+            c = Fixture::criarBanco(pasta, c);
+            gravarCredenciais(pasta, c);
+            out << "Banco criado em " << pasta << "\n";
+            return 0;
+        }
+        const Credenciais c = lerCredenciais(pasta);
+        Fixture f(pasta, c);
+        if (cmd == u"demo") {
+            OpcoesDemo o;
+            o.estacao = option(args, QStringLiteral("--estacao"), platform::nomeComputador());
+            const QString dia = option(args, QStringLiteral("--dia"));
+            if (!dia.isEmpty())
+                o.dia = QDate::fromString(dia, QStringLiteral("dd/MM/yyyy"));
+            QElapsedTimer t;
+            t.start();
+            f.begin();
+            gerarDemo(f, o);
+            f.commit();
+            out << "Dia de abate de demonstração gerado em " << t.elapsed() << " ms\n";
+        } else if (cmd == u"historico") {
+            const int dias = option(args, QStringLiteral("--dias"), QStringLiteral("365")).toInt();
+            const int carcacas = option(args, QStringLiteral("--carcacas"), QStringLiteral("400")).toInt();
+            QElapsedTimer t;
+            t.start();
+            const qint64 n = gerarHistorico(f, QDate::currentDate(), dias, carcacas);
+            out << "Histórico de " << dias << " dias (" << n << " carcaças) gerado em " << t.elapsed() << " ms\n";
+        } else if (cmd == u"resumo") {
+            out << resumoBanco(f);
+        } else {
+            out << "comando desconhecido: " << cmd << "\n";
+            return 2;
+        }
+    } catch (const Erro &e) {
+        QTextStream(stderr) << "Erro: " << e.mensagem() << "\n";
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,394 @@
+#include "db/embedded/engine.h"
+
+#include "db/connection.h"
+#include "db/erros.h"
+#include "db/sqltext.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFileInfo>
+#include <QPasswordDigestor>
+#include <QRandomGenerator>
+#include <cmath>
+#include <sqlite3.h>
+
+namespace korva::db {
+
+namespace {
+qint64 g_clockSkew = 0;
+
+QString sqliteMessage(sqlite3 *db) { return QString::fromUtf8(sqlite3_errmsg(db)); }
+} // namespace
+
+const QStringList &EmbeddedEngine::schemas()
+{
+    static const QStringList s = {QStringLiteral("KORVA"),     QStringLiteral("KORVA_PEC"), QStringLiteral("KORVA_MAT"),
+                                  QStringLiteral("KORVA_PCP"), QStringLiteral("KORVA_VEN"), QStringLiteral("KORVA_RH"),
+                                  QStringLiteral("KORVA_FIS")};
+    return s;
+}
+
+QString EmbeddedEngine::schemaFile(const QString &schema) { return schema.toLower() + QStringLiteral(".db"); }
+
+QString EmbeddedEngine::hashPassword(const QString &password, const QByteArray &salt)
+{
+    return QString::fromLatin1(
+        QPasswordDigestor::deriveKeyPbkdf2(QCryptographicHash::Sha256, password.toUtf8(), salt, 2000, 32).toHex());
+}
+
+QByteArray EmbeddedEngine::newSalt()
+{
+    QByteArray salt(16, Qt::Uninitialized);
+    for (char &c : salt)
+        c = char(QRandomGenerator::system()->bounded(256));
+    return salt.toHex();
+}
+
+void EmbeddedEngine::setClockSkewSeconds(qint64 seconds) { g_clockSkew = seconds; }
+
+QDateTime EmbeddedEngine::serverNow() const { return QDateTime::currentDateTime().addSecs(g_clockSkew); }
+
+EmbeddedEngine::EmbeddedEngine(Connection &owner, sqlite3 *db, const QString &folder, const QString &user,
+                               const QString &password)
+    : m_owner(owner), m_db(db), m_folder(folder), m_user(user.trimmed().toUpper())
+{
+    sqlite3_extended_result_codes(m_db, 1);
+    for (const QString &schema : schemas()) {
+        const QString file = QDir(folder).filePath(schemaFile(schema));
+        if (!QFileInfo::exists(file))
+            throw ErroBanco(QStringLiteral("Arquivo do esquema %1 não encontrado em %2").arg(schema, folder));
+        runNative(QStringLiteral("ATTACH DATABASE ? AS ") + schema, {file});
+    }
+    runNative(QStringLiteral("PRAGMA case_sensitive_like = ON"), {});
+    registerOracleFunctions(m_db, this);
+    registerEngineRoutines(m_db, this);
+
+    const ResultSet rs = runNative(
+        QStringLiteral("SELECT SALT, SENHA_HASH FROM main.USUARIOS_BANCO WHERE USERNAME = ? AND NVL(BLOQUEADO,0) = 0"),
+        {m_user});
+    if (m_user.isEmpty() || rs.rows.isEmpty()
+        || hashPassword(password, rs.rows[0][0].toString().toLatin1()) != rs.rows[0][1].toString())
+        throw ErroBanco(QStringLiteral("ORA-01017: nome do usuário/senha inválido; logon negado"));
+}
+
+EmbeddedEngine::~EmbeddedEngine()
+{
+    for (sqlite3_stmt *s : std::as_const(m_statements))
+        sqlite3_finalize(s);
+}
+
+void EmbeddedEngine::check(int rc, const QString &context)
+{
+    if (rc == SQLITE_OK || rc == SQLITE_ROW || rc == SQLITE_DONE)
+        return;
+    QString msg = sqliteMessage(m_db);
+    if ((rc & 0xff) == SQLITE_CONSTRAINT && msg.contains(QLatin1String("UNIQUE")))
+        msg = QStringLiteral("ORA-00001: restrição exclusiva violada (%1)").arg(msg);
+    throw ErroBanco(context.isEmpty() ? msg : msg + QStringLiteral(" - ") + context);
+}
+
+sqlite3_stmt *EmbeddedEngine::prepare(const QString &sqliteSql)
+{
+    sqlite3_stmt *stmt = m_statements.value(sqliteSql);
+    if (stmt && !sqlite3_stmt_busy(stmt))
+        return stmt;
+    const QByteArray utf8 = sqliteSql.toUtf8();
+    const char *tail = nullptr;
+    sqlite3_stmt *fresh = nullptr;
+    const int rc = sqlite3_prepare_v3(m_db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &fresh, &tail);
+    if (rc != SQLITE_OK)
+        throw ErroBanco(sqliteMessage(m_db) + QStringLiteral(" - ") + sqliteSql.simplified());
+    if (tail && QByteArray(tail).trimmed().size() > 0 && QByteArray(tail).trimmed() != ";") {
+        sqlite3_finalize(fresh);
+        throw ErroBanco(QStringLiteral("Apenas um comando por vez: ") + sqliteSql.simplified());
+    }
+    if (!stmt)
+        m_statements.insert(sqliteSql, fresh);
+    return fresh;
+}
+
+void EmbeddedEngine::bindValue(sqlite3_stmt *stmt, int index, const QVariant &value, FieldType type)
+{
+    if (isNull(value))
+        return (void)sqlite3_bind_null(stmt, index);
+    FieldType t = type;
+    if (value.typeId() == QMetaType::QDateTime || value.typeId() == QMetaType::QDate)
+        t = FieldType::DateTime;
+    switch (t) {
+    case FieldType::DateTime: {
+        const QDateTime dt = asDateTime(value);
+        sqlite3_bind_double(stmt, index, toDelphiDate(dt));
+        return;
+    }
+    case FieldType::Integer:
+    case FieldType::Decimal:
+    case FieldType::Float:
+    case FieldType::Boolean: {
+        bool ok = false;
+        double d = value.toDouble(&ok);
+        if (!ok && value.typeId() == QMetaType::QString) {
+            QString s = value.toString().trimmed();
+            s.replace(u',', u'.');
+            d = s.toDouble(&ok);
+        }
+        if (!ok)
+            throw ErroBanco(QStringLiteral("ORA-01722: número inválido (%1)").arg(value.toString()));
+        if (t == FieldType::Integer)
+            d = std::round(d);
+        if (std::floor(d) == d && std::fabs(d) < 9e15)
+            sqlite3_bind_int64(stmt, index, sqlite3_int64(d));
+        else
+            sqlite3_bind_double(stmt, index, d);
+        return;
+    }
+    case FieldType::Blob: {
+        const QByteArray b = value.toByteArray();
+        sqlite3_bind_blob(stmt, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        return;
+    }
+    default: {
+        const QString s = value.toString();
+        if (s.isEmpty())
+            return (void)sqlite3_bind_null(stmt, index); // Oracle keeps empty text as NULL
+        const QByteArray b = s.toUtf8();
+        sqlite3_bind_text(stmt, index, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+    }
+    }
+}
+
+ResultSet EmbeddedEngine::step(sqlite3_stmt *stmt, const QSet<QString> &quotedNames)
+{
+    ResultSet rs;
+    const int cols = sqlite3_column_count(stmt);
+    rs.fields.resize(cols);
+    for (int c = 0; c < cols; ++c) {
+        QString name = QString::fromUtf8(sqlite3_column_name(stmt, c));
+        if (!quotedNames.contains(name))
+            name = name.toUpper();
+        rs.fields[c].name = name;
+        const char *decl = sqlite3_column_decltype(stmt, c);
+        rs.fields[c].type = decl ? fieldTypeFromDeclared(QString::fromUtf8(decl)) : FieldType::Unknown;
+    }
+    int rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        QVector<QVariant> row(cols);
+        for (int c = 0; c < cols; ++c) {
+            switch (sqlite3_column_type(stmt, c)) {
+            case SQLITE_INTEGER: row[c] = qlonglong(sqlite3_column_int64(stmt, c)); break;
+            case SQLITE_FLOAT: row[c] = sqlite3_column_double(stmt, c); break;
+            case SQLITE_TEXT:
+                row[c] = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, c)),
+                                           sqlite3_column_bytes(stmt, c));
+                break;
+            case SQLITE_BLOB:
+                row[c] = QByteArray(static_cast<const char *>(sqlite3_column_blob(stmt, c)), sqlite3_column_bytes(stmt, c));
+                break;
+            default: break;
+            }
+        }
+        rs.rows.push_back(std::move(row));
+    }
+    if (rc != SQLITE_DONE) {
+        const QString msg = sqliteMessage(m_db);
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+        throw ErroBanco(msg);
+    }
+    rs.rowsAffected = cols == 0 ? sqlite3_changes(m_db) : -1;
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+
+    // Expression columns have no declared type: infer it from the values.
+    for (int c = 0; c < cols; ++c) {
+        FieldInfo &f = rs.fields[c];
+        if (f.type != FieldType::Unknown)
+            continue;
+        bool anyInt = false, anyFloat = false, anyText = false, anyBlob = false, wide = false;
+        for (const auto &row : rs.rows) {
+            switch (row[c].typeId()) {
+            case QMetaType::LongLong:
+                anyInt = true;
+                if (row[c].toLongLong() > INT32_MAX || row[c].toLongLong() < INT32_MIN)
+                    wide = true;
+                break;
+            case QMetaType::Double: anyFloat = true; break;
+            case QMetaType::QString: anyText = true; break;
+            case QMetaType::QByteArray: anyBlob = true; break;
+            default: break;
+            }
+        }
+        f.type = anyText ? FieldType::String
+            : anyBlob    ? FieldType::Blob
+            : anyFloat   ? FieldType::Float
+            : anyInt     ? (wide ? FieldType::Decimal : FieldType::Integer)
+                         : FieldType::String;
+    }
+    for (auto &row : rs.rows) {
+        for (int c = 0; c < cols; ++c) {
+            QVariant &v = row[c];
+            if (isNull(v))
+                continue;
+            const bool numeric = v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Double;
+            switch (rs.fields[c].type) {
+            case FieldType::DateTime:
+                if (numeric)
+                    v = fromDelphiDate(v.toDouble());
+                break;
+            case FieldType::Integer:
+                if (numeric)
+                    v = int(std::llround(v.toDouble()));
+                break;
+            case FieldType::Decimal:
+                if (v.typeId() == QMetaType::Double && std::floor(v.toDouble()) != v.toDouble())
+                    v = v.toDouble();
+                else if (numeric)
+                    v = qlonglong(v.toLongLong());
+                break;
+            case FieldType::Float:
+                if (numeric)
+                    v = v.toDouble();
+                break;
+            case FieldType::String:
+                if (numeric)
+                    v = v.typeId() == QMetaType::Double ? shortNumber(v.toDouble()) : QString::number(v.toLongLong());
+                break;
+            default: break;
+            }
+        }
+    }
+    makeDisplayNamesUnique(rs.fields);
+    return rs;
+}
+
+ResultSet EmbeddedEngine::runNative(const QString &sqliteSql, const QVariantList &values)
+{
+    sqlite3_stmt *stmt = prepare(sqliteSql);
+    const bool cached = m_statements.value(sqliteSql) == stmt;
+    for (int i = 0; i < values.size(); ++i)
+        bindValue(stmt, i + 1, values[i], FieldType::Unknown);
+    try {
+        ResultSet rs = step(stmt, {});
+        if (!cached)
+            sqlite3_finalize(stmt);
+        return rs;
+    } catch (...) {
+        if (!cached)
+            sqlite3_finalize(stmt);
+        throw;
+    }
+}
+
+ResultSet EmbeddedEngine::runStatement(const QString &oracleSql, const QVector<Param> &params)
+{
+    if (!m_roleEnabled && oracleSql.contains(QLatin1String("KORVA"), Qt::CaseInsensitive))
+        throw ErroBanco(QStringLiteral("ORA-00942: a tabela ou view não existe"));
+    auto it = m_translations.constFind(oracleSql);
+    if (it == m_translations.constEnd())
+        it = m_translations.insert(oracleSql, translateOracleToSqlite(oracleSql));
+    const Translation &tr = *it;
+    sqlite3_stmt *stmt = prepare(tr.text);
+    const bool cached = m_statements.value(tr.text) == stmt;
+    try {
+        for (int i = 0; i < tr.paramOrder.size(); ++i) {
+            const Param *found = nullptr;
+            for (const Param &p : params)
+                if (p.name.compare(tr.paramOrder[i], Qt::CaseInsensitive) == 0)
+                    found = &p;
+            if (!found)
+                throw ErroBanco(QStringLiteral("Parâmetro '%1' sem valor").arg(tr.paramOrder[i]));
+            bindValue(stmt, i + 1, found->value, found->type);
+        }
+        ResultSet rs = step(stmt, tr.quotedNames);
+        if (!cached)
+            sqlite3_finalize(stmt);
+        return rs;
+    } catch (...) {
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+        if (!cached)
+            sqlite3_finalize(stmt);
+        throw;
+    }
+}
+
+ResultSet EmbeddedEngine::execute(const QString &sql, const QVector<Param> &params)
+{
+    const QString kw = sqlFirstKeyword(sql);
+    if (kw == u"BEGIN" || kw == u"DECLARE") {
+        runPlSqlBlock(*this, sql, params);
+        return {};
+    }
+    if (kw == u"SET") {
+        setRole(sql);
+        return {};
+    }
+    if (kw == u"COMMIT") {
+        commit();
+        return {};
+    }
+    if (kw == u"ROLLBACK") {
+        rollback();
+        return {};
+    }
+    return runStatement(sql, params);
+}
+
+void EmbeddedEngine::setRole(const QString &sql)
+{
+    // SET ROLE <role> [IDENTIFIED BY <password>] | SET ROLE NONE
+    QStringList words;
+    for (const SqlToken &t : tokenizeSql(sql)) {
+        if (t.kind == SqlToken::Word || t.kind == SqlToken::Number)
+            words << t.text;
+        else if (t.kind == SqlToken::QuotedName)
+            words << t.text.mid(1, t.text.size() - 2);
+        else if (t.kind != SqlToken::Space && !t.isSymbol(";"))
+            throw ErroBanco(QStringLiteral("Comando não suportado pelo banco local: ") + sql.trimmed());
+    }
+    if (words.size() < 3 || words[1].toUpper() != u"ROLE")
+        throw ErroBanco(QStringLiteral("Comando não suportado pelo banco local: ") + sql.trimmed());
+    const QString role = words[2].toUpper();
+    if (role == u"NONE") {
+        m_roleEnabled = false;
+        return;
+    }
+    const QString password = words.size() >= 6 && words[3].toUpper() == u"IDENTIFIED" ? words[5] : QString();
+    const ResultSet rs = runNative(QStringLiteral("SELECT SALT, SENHA_HASH FROM main.PAPEIS_BANCO WHERE PAPEL = ?"), {role});
+    if (rs.rows.isEmpty())
+        throw ErroBanco(QStringLiteral("ORA-01919: a atribuição '%1' não existe").arg(role));
+    if (hashPassword(password, rs.rows[0][0].toString().toLatin1()) != rs.rows[0][1].toString())
+        throw ErroBanco(QStringLiteral("ORA-01979: senha ausente ou inválida para a atribuição '%1'").arg(role));
+    m_roleEnabled = true;
+}
+
+void EmbeddedEngine::begin() { runNative(QStringLiteral("BEGIN IMMEDIATE"), {}); }
+
+void EmbeddedEngine::commit()
+{
+    if (!sqlite3_get_autocommit(m_db))
+        runNative(QStringLiteral("COMMIT"), {});
+    m_owner.markTransactionEnded();
+}
+
+void EmbeddedEngine::rollback()
+{
+    if (!sqlite3_get_autocommit(m_db))
+        runNative(QStringLiteral("ROLLBACK"), {});
+    m_owner.markTransactionEnded();
+}
+
+qint64 EmbeddedEngine::nextSequenceValue(const QString &sequence, bool advance)
+{
+    const QString name = sequence.trimmed().toUpper();
+    if (advance) {
+        runNative(QStringLiteral("UPDATE main.SEQUENCIAS SET VALOR = VALOR + INCREMENTO WHERE NOME = ?"), {name});
+        if (sqlite3_changes(m_db) == 0)
+            throw ErroBanco(QStringLiteral("ORA-02289: a sequência %1 não existe").arg(name));
+    }
+    const ResultSet rs = runNative(QStringLiteral("SELECT VALOR FROM main.SEQUENCIAS WHERE NOME = ?"), {name});
+    if (rs.rows.isEmpty())
+        throw ErroBanco(QStringLiteral("ORA-02289: a sequência %1 não existe").arg(name));
+    return rs.rows[0][0].toLongLong();
+}
+
+} // namespace korva::db

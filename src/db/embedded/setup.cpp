@@ -1,0 +1,109 @@
+#include "db/embedded/setup.h"
+
+#include "db/embedded/engine.h"
+#include "db/erros.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <sqlite3.h>
+
+// Resources of a static library must be registered outside any namespace.
+static void initSchemaResources() { Q_INIT_RESOURCE(schema); }
+
+namespace korva::db {
+
+namespace {
+
+class RawDb {
+public:
+    explicit RawDb(const QString &folder)
+    {
+        const QByteArray path = QDir(folder).filePath(QStringLiteral("main.db")).toUtf8();
+        if (sqlite3_open_v2(path.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
+            throw ErroBanco(QStringLiteral("Não foi possível abrir %1").arg(QString::fromUtf8(path)));
+        for (const QString &schema : EmbeddedEngine::schemas())
+            exec(QStringLiteral("ATTACH DATABASE '%1' AS %2")
+                     .arg(QDir(folder).filePath(EmbeddedEngine::schemaFile(schema)).replace(u'\'', QLatin1String("''")), schema));
+    }
+    ~RawDb() { sqlite3_close_v2(m_db); }
+
+    void exec(const QString &sql)
+    {
+        char *err = nullptr;
+        if (sqlite3_exec(m_db, sql.toUtf8().constData(), nullptr, nullptr, &err) != SQLITE_OK) {
+            const QString msg = QString::fromUtf8(err);
+            sqlite3_free(err);
+            throw ErroBanco(msg);
+        }
+    }
+
+    void execBound(const char *sql, const QStringList &values)
+    {
+        sqlite3_stmt *stmt = nullptr;
+        if (sqlite3_prepare_v2(m_db, sql, -1, &stmt, nullptr) != SQLITE_OK)
+            throw ErroBanco(QString::fromUtf8(sqlite3_errmsg(m_db)));
+        for (int i = 0; i < values.size(); ++i) {
+            const QByteArray b = values[i].toUtf8();
+            sqlite3_bind_text(stmt, i + 1, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+        }
+        const int rc = sqlite3_step(stmt);
+        sqlite3_finalize(stmt);
+        if (rc != SQLITE_DONE)
+            throw ErroBanco(QString::fromUtf8(sqlite3_errmsg(m_db)));
+    }
+
+private:
+    sqlite3 *m_db = nullptr;
+};
+
+QString script(const QString &name)
+{
+    QFile f(QStringLiteral(":/korva/schema/%1.sql").arg(name));
+    if (!f.open(QIODevice::ReadOnly))
+        throw ErroBanco(QStringLiteral("Script do esquema %1 não encontrado").arg(name));
+    return QString::fromUtf8(f.readAll());
+}
+
+} // namespace
+
+void createEmbeddedDatabase(const QString &folder)
+{
+    initSchemaResources();
+    if (QFileInfo::exists(QDir(folder).filePath(QStringLiteral("main.db"))))
+        throw ErroBanco(QStringLiteral("Já existe um banco de dados em %1").arg(folder));
+    if (!QDir().mkpath(folder))
+        throw ErroBanco(QStringLiteral("Não foi possível criar a pasta %1").arg(folder));
+    RawDb db(folder);
+    db.exec(QStringLiteral("BEGIN"));
+    db.exec(script(QStringLiteral("main")));
+    for (const QString &schema : EmbeddedEngine::schemas())
+        db.exec(script(schema.toLower()));
+    db.exec(QStringLiteral("COMMIT"));
+}
+
+void setDatabaseUser(const QString &folder, const QString &user, const QString &password)
+{
+    const QByteArray salt = EmbeddedEngine::newSalt();
+    RawDb(folder).execBound("INSERT OR REPLACE INTO main.USUARIOS_BANCO (USERNAME, SALT, SENHA_HASH, BLOQUEADO) VALUES (?, ?, ?, 0)",
+                            {user.trimmed().toUpper(), QString::fromLatin1(salt), EmbeddedEngine::hashPassword(password, salt)});
+}
+
+void setDatabaseRole(const QString &folder, const QString &role, const QString &password)
+{
+    const QByteArray salt = EmbeddedEngine::newSalt();
+    RawDb(folder).execBound("INSERT OR REPLACE INTO main.PAPEIS_BANCO (PAPEL, SALT, SENHA_HASH) VALUES (?, ?, ?)",
+                            {role.trimmed().toUpper(), QString::fromLatin1(salt), EmbeddedEngine::hashPassword(password, salt)});
+}
+
+QString newRolePassword()
+{
+    static const char chars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QString s;
+    for (int i = 0; i < 29; ++i)
+        s += QLatin1Char(chars[QRandomGenerator::system()->bounded(36)]);
+    return s;
+}
+
+} // namespace korva::db
