@@ -343,10 +343,10 @@ void EmbeddedEngine::setRole(const QString &sql)
         else if (t.kind == SqlToken::QuotedName)
             words << t.text.mid(1, t.text.size() - 2);
         else if (t.kind != SqlToken::Space && !t.isSymbol(";"))
-            throw ErroBanco(QStringLiteral("Comando não suportado pelo banco local: ") + sql.trimmed());
+            throw ErroBanco(QStringLiteral("Comando SET ROLE inválido"));
     }
     if (words.size() < 3 || words[1].toUpper() != u"ROLE")
-        throw ErroBanco(QStringLiteral("Comando não suportado pelo banco local: ") + sql.trimmed());
+        throw ErroBanco(QStringLiteral("Comando SET ROLE inválido"));
     const QString role = words[2].toUpper();
     if (role == u"NONE") {
         m_roleEnabled = false;

@@ -1,0 +1,66 @@
+#include "ui/operador.h"
+
+#include <QMessageBox>
+
+namespace korva::ui {
+
+namespace {
+bool g_ativo = false;
+QList<QVariant> g_respostas;
+QList<DialogoMostrado> g_mostrados;
+} // namespace
+
+void TesteDialogos::ativar(bool ativo)
+{
+    g_ativo = ativo;
+    limpar();
+}
+
+bool TesteDialogos::ativo() { return g_ativo; }
+
+void TesteDialogos::proximaResposta(const QVariant &resposta) { g_respostas.append(resposta); }
+
+QVariant TesteDialogos::responder(const DialogoMostrado &d)
+{
+    g_mostrados.append(d);
+    return g_respostas.isEmpty() ? QVariant() : g_respostas.takeFirst();
+}
+
+QList<DialogoMostrado> TesteDialogos::mostrados() { return g_mostrados; }
+
+QString TesteDialogos::ultimoTexto() { return g_mostrados.isEmpty() ? QString() : g_mostrados.last().texto; }
+
+void TesteDialogos::limpar()
+{
+    g_respostas.clear();
+    g_mostrados.clear();
+}
+
+static void caixa(QWidget *pai, QMessageBox::Icon icone, const char *tipo, const QString &texto, const QString &titulo)
+{
+    if (TesteDialogos::ativo()) {
+        TesteDialogos::responder({QString::fromLatin1(tipo), titulo, texto, 0});
+        return;
+    }
+    QMessageBox box(icone, titulo, texto, QMessageBox::Ok, pai);
+    box.exec();
+}
+
+void erro(QWidget *pai, const QString &texto, const QString &titulo) { caixa(pai, QMessageBox::Critical, "erro", texto, titulo); }
+void aviso(QWidget *pai, const QString &texto, const QString &titulo) { caixa(pai, QMessageBox::Warning, "aviso", texto, titulo); }
+void informacao(QWidget *pai, const QString &texto, const QString &titulo)
+{
+    caixa(pai, QMessageBox::Information, "informacao", texto, titulo);
+}
+
+bool pergunta(QWidget *pai, const QString &texto, const QString &titulo)
+{
+    if (TesteDialogos::ativo()) {
+        const QVariant r = TesteDialogos::responder({QStringLiteral("pergunta"), titulo, texto, 0});
+        return !r.isValid() || r.toBool();
+    }
+    QMessageBox box(QMessageBox::Question, titulo, texto, QMessageBox::Ok | QMessageBox::Cancel, pai);
+    return box.exec() == QMessageBox::Ok;
+}
+
+} // namespace korva::ui

@@ -1,0 +1,41 @@
+#pragma once
+// One way for every screen to show a message, ask a question or take a
+// choice from the operator, with a test hook: while the hook is active no
+// dialog blocks; each one is recorded and answered from a queue (the way
+// some Qt applications expose MessageBox::setNextAnswer).
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+class QWidget;
+
+namespace korva::ui {
+
+struct DialogoMostrado {
+    QString tipo;   // "erro", "aviso", "informacao", "pergunta", "TF_Mensagem7", ...
+    QString titulo;
+    QString texto;
+    int fonte = 0;  // font size where the caller set one
+};
+
+class TesteDialogos {
+public:
+    static void ativar(bool ativo = true);
+    static bool ativo();
+    // Answer for the next dialog (true/false for questions, a text for a
+    // choice, QDialog::Accepted/Rejected ...). Without one, dialogs accept.
+    static void proximaResposta(const QVariant &resposta);
+    // Records the dialog and returns the queued answer (or an invalid variant).
+    static QVariant responder(const DialogoMostrado &d);
+    static QList<DialogoMostrado> mostrados();
+    static QString ultimoTexto();
+    static void limpar();
+};
+
+// The standard boxes (one OK button, or OK and Cancel for a question).
+void erro(QWidget *pai, const QString &texto, const QString &titulo = QStringLiteral("Erro"));
+void aviso(QWidget *pai, const QString &texto, const QString &titulo = QStringLiteral("Atenção"));
+void informacao(QWidget *pai, const QString &texto, const QString &titulo = QStringLiteral("Informação"));
+bool pergunta(QWidget *pai, const QString &texto, const QString &titulo = QStringLiteral("Confirmação"));
+
+} // namespace korva::ui
