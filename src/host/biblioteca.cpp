@@ -1,0 +1,159 @@
+#include "host/biblioteca.h"
+
+#include "db/erros.h"
+#include "db/types.h"
+#include "session/globallibrary.h"
+#include "ui/operador.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QList>
+#include <QPointer>
+#include <QRegularExpression>
+
+namespace korva::host {
+
+namespace {
+
+Estado g_estado = Estado::Carregada;
+bool g_iniciada = false;
+QApplication *g_app = nullptr; // only when the host had none
+std::function<QDateTime()> g_relogio;
+std::function<QDialog *()> g_fabrica;
+QPointer<QDialog> g_ultimaTela;
+QList<QPointer<QDialog>> g_telas;
+
+int g_argc = 1;
+char g_arg0[] = "ClassificacaoFinal";
+char *g_argv[] = {g_arg0, nullptr};
+
+// What loading the library does, run on the first entry call: Qt needs its
+// application object before any widget, and nothing heavy may run while the
+// host is still loading the library.
+void iniciar()
+{
+    if (g_estado == Estado::Finalizada)
+        throw Erro(QStringLiteral("A biblioteca já foi finalizada (LibExit); nenhuma outra chamada é aceita."));
+    if (g_iniciada)
+        return;
+    if (!QApplication::instance())
+        g_app = new QApplication(g_argc, g_argv);
+    if (!Global_Library)
+        Global_Library = new TGlobal_Library;
+    g_iniciada = true;
+}
+
+QDateTime agoraLocal() { return g_relogio ? g_relogio() : QDateTime::currentDateTime(); }
+
+} // namespace
+
+TextoConexao lerTextoConexao(const QString &texto)
+{
+    static const QRegularExpression quebra(QStringLiteral("\r\n|\r|\n"));
+    const QStringList linhas = texto.split(quebra);
+    auto chave = [&](const char *nome) {
+        for (const QString &linha : linhas) {
+            const int igual = linha.indexOf(u'=');
+            if (igual < 0)
+                continue;
+            if (linha.left(igual).compare(QLatin1String(nome), Qt::CaseInsensitive) == 0)
+                return linha.mid(igual + 1);
+        }
+        return QString();
+    };
+    return {chave("SERVER NAME"), chave("USER NAME"), chave("PASSWORD"), chave("DEFAULT COMPANY")};
+}
+
+Estado estado() { return g_estado; }
+
+void DBSyncXE(const QString &textoConexao)
+{
+    iniciar();
+    const TextoConexao t = lerTextoConexao(textoConexao);
+    db::Connection &c = Global_Library->DBXConnection;
+    c.close();
+    c.setDatabase(t.servidor);
+    c.setUserName(t.usuario);
+    c.setPassword(t.senha);
+    c.setParam(QStringLiteral("DEFAULT COMPANY"), t.empresaPadrao);
+    g_estado = Estado::Carregada;
+    c.open();
+    g_estado = Estado::Conectada;
+}
+
+void SetEmpresa(double codigoEmpresa)
+{
+    iniciar();
+    if (g_estado != Estado::Conectada)
+        throw Erro(QStringLiteral("Conexão com o banco de dados não estabelecida: chame DBSyncXE antes de SetEmpresa."));
+    Global_Library->SetEmpresa(codigoEmpresa);
+}
+
+bool relogiosCompativeis(const QDateTime &local, double servidorDias)
+{
+    const QDateTime servidor = db::fromDelphiDate(servidorDias);
+    return qAbs(servidor.msecsTo(local)) <= qint64(3) * 3600 * 1000;
+}
+
+void Ex_F_ClassificacaoFinal(bool modal)
+{
+    iniciar();
+    if (g_estado != Estado::Conectada)
+        throw Erro(QStringLiteral("Conexão com o banco de dados não estabelecida: chame DBSyncXE antes de abrir a tela."));
+    if (!g_fabrica)
+        throw Erro(QStringLiteral("Tela de classificação final não disponível nesta versão."));
+    QDialog *tela = g_fabrica(); // creation already reads the station and the company
+    g_ultimaTela = tela;
+    if (!modal) {
+        g_telas.append(tela);
+        tela->show();
+        return;
+    }
+    try {
+        const double servidor = Global_Library->DataHoraServidor();
+        const QDateTime local = agoraLocal();
+        if (!relogiosCompativeis(local, servidor))
+            ui::aviso(nullptr, QStringLiteral("Data/hora do servidor é muito diferente do computador local."));
+        else
+            tela->exec();
+    } catch (...) {
+        delete tela;
+        throw;
+    }
+    delete tela;
+}
+
+void LibExit()
+{
+    if (g_estado == Estado::Finalizada)
+        return;
+    // Open screens hold queries on the connection: they go first.
+    for (const QPointer<QDialog> &t : std::as_const(g_telas))
+        delete t.data();
+    g_telas.clear();
+    TGlobal_Library *gl = Global_Library;
+    Global_Library = nullptr;
+    delete gl;
+    g_estado = Estado::Finalizada;
+    if (g_app) {
+        delete g_app;
+        g_app = nullptr;
+    }
+}
+
+void definirRelogioLocal(std::function<QDateTime()> relogio) { g_relogio = std::move(relogio); }
+void definirFabricaTela(std::function<QDialog *()> fabrica) { g_fabrica = std::move(fabrica); }
+QDialog *F_ClassificacaoFinal() { return g_ultimaTela.data(); }
+
+} // namespace korva::host
+
+namespace korva::host {
+void reiniciarParaTeste()
+{
+    if (g_estado != Estado::Finalizada)
+        LibExit();
+    g_estado = Estado::Carregada;
+    g_iniciada = false;
+    g_relogio = nullptr;
+}
+} // namespace korva::host
