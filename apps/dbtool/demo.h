@@ -9,6 +9,8 @@ struct OpcoesDemo {
     QString portaLeitor = QStringLiteral("COM5");
     QString ecotraceUrl = QStringLiteral("http://127.0.0.1:18080");
     QString iaUrl = QStringLiteral("http://127.0.0.1:18081");
+    QString senhaEcotrace;             // service credentials kept in the integration rows
+    QString senhaIa;
 };
 
 // Catalogues, companies, stations, layouts and the demo slaughter day.

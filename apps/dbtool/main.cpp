@@ -9,6 +9,7 @@
 #include "dbtool/demo.h"
 
 #include "db/erros.h"
+#include "db/embedded/setup.h"
 #include "platform/estacao.h"
 
 #include <QCoreApplication>
@@ -28,6 +29,36 @@ static QString option(const QStringList &args, const QString &name, const QStrin
 {
     const int i = args.indexOf(name);
     return i >= 0 && i + 1 < args.size() ? args[i + 1] : def;
+}
+
+static QString novaSenha()
+{
+    return db::newRolePassword().left(16).toLower();
+}
+
+// The library's settings file and the host's connection text for the demo.
+static void gravarConfiguracaoDemo(const QString &pasta, const Credenciais &c, const OpcoesDemo &o)
+{
+    const QString ini = QDir(pasta).filePath(QStringLiteral("classificacaofinal.ini"));
+    {
+        QSettings s(ini, QSettings::IniFormat);
+        s.setValue(QStringLiteral("banco/senha_papel"), c.senhaPapel);
+        s.setValue(QStringLiteral("portas/") + o.portaLeitor, QDir(pasta).filePath(QStringLiteral("leitor-estacao")));
+        s.setValue(QStringLiteral("portas/LPT1"), QStringLiteral("tcp://127.0.0.1:9101"));
+        s.setValue(QStringLiteral("portas/LPT2"), QStringLiteral("tcp://127.0.0.1:9102"));
+        s.setValue(QStringLiteral("portas/PRN"), QStringLiteral("tcp://127.0.0.1:9103"));
+        s.setValue(QStringLiteral("portas/TSPRN"), QDir(pasta).filePath(QStringLiteral("spooler.pdf")));
+        s.setValue(QStringLiteral("pastas/trabalho"), QDir(pasta).filePath(QStringLiteral("trabalho")));
+    }
+    QFile::setPermissions(ini, QFile::ReadOwner | QFile::WriteOwner);
+    QFile conexao(QDir(pasta).filePath(QStringLiteral("conexao.txt")));
+    if (conexao.open(QIODevice::WriteOnly)) {
+        conexao.write(QStringLiteral("SERVER NAME=sqlite:%1\nUSER NAME=%2\nPASSWORD=%3\nDEFAULT COMPANY=1\n")
+                          .arg(pasta, c.usuario, c.senha)
+                          .toLocal8Bit());
+        conexao.close();
+        conexao.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    }
 }
 
 static Credenciais lerCredenciais(const QString &pasta)
@@ -79,6 +110,9 @@ int main(int argc, char **argv)
         if (cmd == u"demo") {
             OpcoesDemo o;
             o.estacao = option(args, QStringLiteral("--estacao"), platform::nomeComputador());
+            o.portaLeitor = option(args, QStringLiteral("--porta-leitor"), o.portaLeitor);
+            o.senhaEcotrace = novaSenha();
+            o.senhaIa = novaSenha();
             const QString dia = option(args, QStringLiteral("--dia"));
             if (!dia.isEmpty())
                 o.dia = QDate::fromString(dia, QStringLiteral("dd/MM/yyyy"));
@@ -87,6 +121,14 @@ int main(int argc, char **argv)
             f.begin();
             gerarDemo(f, o);
             f.commit();
+            // Staff logins of the demo and the library's settings for this folder.
+            QSettings cred(QDir(pasta).filePath(QStringLiteral("credenciais.ini")), QSettings::IniFormat);
+            for (const char *usuario : {"SUPERVISOR", "OPERADOR"}) {
+                const QString senha = novaSenha();
+                db::setDatabaseUser(pasta, QString::fromLatin1(usuario), senha);
+                cred.setValue(QStringLiteral("usuarios/") + QString::fromLatin1(usuario), senha);
+            }
+            gravarConfiguracaoDemo(pasta, c, o);
             out << "Dia de abate de demonstração gerado em " << t.elapsed() << " ms\n";
         } else if (cmd == u"historico") {
             const int dias = option(args, QStringLiteral("--dias"), QStringLiteral("365")).toInt();

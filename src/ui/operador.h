@@ -16,6 +16,8 @@ struct DialogoMostrado {
     QString titulo;
     QString texto;
     int fonte = 0;  // font size where the caller set one
+    QString modo;   // layout of a TF_Mensagem7: "aviso", "exibeMensagem", "pergunta", "porta"
+    bool autoFechar = false; // a notice that closes by itself
 };
 
 class TesteDialogos {

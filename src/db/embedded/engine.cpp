@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QPasswordDigestor>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <cmath>
 #include <sqlite3.h>
 
@@ -336,23 +337,18 @@ ResultSet EmbeddedEngine::execute(const QString &sql, const QVector<Param> &para
 void EmbeddedEngine::setRole(const QString &sql)
 {
     // SET ROLE <role> [IDENTIFIED BY <password>] | SET ROLE NONE
-    QStringList words;
-    for (const SqlToken &t : tokenizeSql(sql)) {
-        if (t.kind == SqlToken::Word || t.kind == SqlToken::Number)
-            words << t.text;
-        else if (t.kind == SqlToken::QuotedName)
-            words << t.text.mid(1, t.text.size() - 2);
-        else if (t.kind != SqlToken::Space && !t.isSymbol(";"))
-            throw ErroBanco(QStringLiteral("Comando SET ROLE inválido"));
-    }
-    if (words.size() < 3 || words[1].toUpper() != u"ROLE")
+    static const QRegularExpression re(QStringLiteral("^\\s*SET\\s+ROLE\\s+(\"[^\"]+\"|\\S+)(?:\\s+IDENTIFIED\\s+BY\\s+(\"[^\"]*\"|\\S+))?\\s*;?\\s*$"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = re.match(sql);
+    if (!m.hasMatch())
         throw ErroBanco(QStringLiteral("Comando SET ROLE inválido"));
-    const QString role = words[2].toUpper();
+    auto semAspas = [](QString t) { return t.startsWith(u'"') ? t.mid(1, t.size() - 2) : t; };
+    const QString role = semAspas(m.captured(1)).toUpper();
     if (role == u"NONE") {
         m_roleEnabled = false;
         return;
     }
-    const QString password = words.size() >= 6 && words[3].toUpper() == u"IDENTIFIED" ? words[5] : QString();
+    const QString password = semAspas(m.captured(2));
     const ResultSet rs = runNative(QStringLiteral("SELECT SALT, SENHA_HASH FROM main.PAPEIS_BANCO WHERE PAPEL = ?"), {role});
     if (rs.rows.isEmpty())
         throw ErroBanco(QStringLiteral("ORA-01919: a atribuição '%1' não existe").arg(role));

@@ -100,8 +100,9 @@ void setDatabaseRole(const QString &folder, const QString &role, const QString &
 QString newRolePassword()
 {
     static const char chars[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    QString s;
-    for (int i = 0; i < 29; ++i)
+    // Starts with a letter: Oracle reads an unquoted password as a name.
+    QString s(QLatin1Char(chars[QRandomGenerator::system()->bounded(26)]));
+    for (int i = 1; i < 29; ++i)
         s += QLatin1Char(chars[QRandomGenerator::system()->bounded(36)]);
     return s;
 }

@@ -1,0 +1,114 @@
+#include "labels/portaimpressao.h"
+
+#include "db/erros.h"
+#include "ui/operador.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace korva {
+
+TF_PortaImpressao7::TF_PortaImpressao7(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("F_PortaImpressao7"));
+    setWindowTitle(QStringLiteral("Porta Impressão"));
+
+    gbPorta = new QGroupBox(QStringLiteral("Porta"), this);
+    gbPorta->setObjectName(QStringLiteral("gbPorta"));
+    cbPorta = new QComboBox(gbPorta);
+    cbPorta->setObjectName(QStringLiteral("cbPorta"));
+    cbPorta->setEditable(true);
+    cbPorta->addItems({QStringLiteral("PRN"), QStringLiteral("TSPRN"), QStringLiteral("LPT1"), QStringLiteral("LPT2"),
+                       QStringLiteral("LPT3"), QStringLiteral("LPT4"), QStringLiteral("COM1"), QStringLiteral("COM2"),
+                       QStringLiteral("COM3"), QStringLiteral("COM4")});
+    cbPorta->setCurrentIndex(-1);
+    auto *grupo = new QVBoxLayout(gbPorta);
+    grupo->addWidget(cbPorta);
+
+    btnOK = new QPushButton(QStringLiteral("&OK"), this);
+    btnOK->setObjectName(QStringLiteral("btnOK"));
+    btnOK->setDefault(true);
+    btnSair = new QPushButton(QStringLiteral("&Sair"), this);
+    btnSair->setObjectName(QStringLiteral("btnSair"));
+    auto *botoes = new QHBoxLayout;
+    botoes->addStretch();
+    botoes->addWidget(btnOK);
+    botoes->addWidget(btnSair);
+
+    auto *principal = new QVBoxLayout(this);
+    principal->addWidget(gbPorta);
+    principal->addLayout(botoes);
+
+    connect(btnOK, &QPushButton::clicked, this, &TF_PortaImpressao7::btnOKClick);
+    connect(btnSair, &QPushButton::clicked, this, &TF_PortaImpressao7::btnSairClick);
+}
+
+QString TF_PortaImpressao7::arquivoPortaIni() { return QDir::current().filePath(QStringLiteral("PORT.INI")); }
+
+QString TF_PortaImpressao7::portaGravada()
+{
+    QFile f(arquivoPortaIni());
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray linha = f.readLine();
+    while (linha.endsWith('\n') || linha.endsWith('\r'))
+        linha.chop(1);
+    return QString::fromUtf8(linha).mid(7).trimmed();
+}
+
+void TF_PortaImpressao7::showEvent(QShowEvent *event)
+{
+    QDialog::showEvent(event);
+    FormShow();
+}
+
+void TF_PortaImpressao7::FormShow()
+{
+    if (QFile::exists(arquivoPortaIni()))
+        cbPorta->setEditText(portaGravada());
+}
+
+void TF_PortaImpressao7::btnOKClick()
+{
+    try {
+        const QString porta = cbPorta->currentText().trimmed();
+        if (porta.isEmpty()) {
+            ui::erro(this, QStringLiteral("A porta de impressão não foi selecionada!"));
+            return;
+        }
+        const QString arquivo = arquivoPortaIni();
+        if (QFile::exists(arquivo) && !QFile::remove(arquivo))
+            throw Erro(QStringLiteral("Não foi possível substituir o arquivo ") + arquivo);
+        QFile f(arquivo);
+        if (!f.open(QIODevice::WriteOnly) || f.write((QStringLiteral("[PORTA] ") + porta).toUtf8()) < 0 || !f.flush())
+            throw Erro(QStringLiteral("Não foi possível gravar o arquivo ") + arquivo + QStringLiteral(": ") + f.errorString());
+        f.close();
+        accept();
+    } catch (const Erro &e) {
+        ui::erro(this, e.mensagem());
+    }
+}
+
+void TF_PortaImpressao7::btnSairClick() { reject(); }
+
+int TF_PortaImpressao7::exec()
+{
+    if (!ui::TesteDialogos::ativo())
+        return QDialog::exec();
+    setResult(QDialog::Rejected);
+    FormShow();
+    const QVariant resposta = ui::TesteDialogos::responder(
+        {QStringLiteral("TF_PortaImpressao7"), windowTitle(), cbPorta->currentText(), 0});
+    if (resposta.typeId() == QMetaType::QString) {
+        cbPorta->setEditText(resposta.toString());
+        btnOKClick();
+    }
+    return result();
+}
+
+} // namespace korva

@@ -1,0 +1,220 @@
+#include "platform/portas.h"
+
+#include "platform/configuracao.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QTcpSocket>
+#include <QUrl>
+
+#include <QFile>
+#include <QFileInfo>
+
+#ifndef Q_OS_WIN
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+#endif
+
+namespace korva::platform {
+
+namespace {
+
+ErroPorta erroPorta(const QString &nome, const QString &causa)
+{
+    return ErroPorta(QStringLiteral("Erro de E/S na porta %1: %2").arg(nome, causa));
+}
+
+QString valorConfigurado(const QString &nome)
+{
+    QString v = configuracao(QStringLiteral("portas/") + nome).trimmed();
+    if (v.isEmpty() && nome != nome.toUpper())
+        v = configuracao(QStringLiteral("portas/") + nome.toUpper()).trimmed();
+    return v;
+}
+
+#ifndef Q_OS_WIN
+QString textoErrno(int e) { return QString::fromLocal8Bit(std::strerror(e)); }
+
+// Non-blocking descriptor: opening a serial line or a parallel port must not
+// wait for a carrier, and a stalled device must not hold a write forever.
+class CanalArquivo : public CanalPorta {
+public:
+    CanalArquivo(const QString &nome, const QString &caminho) : m_nome(nome)
+    {
+        const QByteArray p = QFile::encodeName(caminho);
+        do {
+            m_fd = ::open(p.constData(), O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+        } while (m_fd < 0 && errno == EINTR);
+        if (m_fd < 0)
+            throw erroPorta(m_nome, textoErrno(errno));
+    }
+    ~CanalArquivo() override
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+
+    void escrever(const QByteArray &dados) override
+    {
+        if (m_fd < 0)
+            throw erroPorta(m_nome, QStringLiteral("porta fechada"));
+        const char *p = dados.constData();
+        qsizetype resta = dados.size();
+        QDeadlineTimer prazo(kTempoLimitePortaMs);
+        while (resta > 0) {
+            const ssize_t n = ::write(m_fd, p, size_t(resta));
+            if (n > 0) {
+                p += n;
+                resta -= n;
+                prazo.setRemainingTime(kTempoLimitePortaMs);
+                continue;
+            }
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)
+                throw erroPorta(m_nome, textoErrno(errno));
+            pollfd pfd{m_fd, POLLOUT, 0};
+            const int espera = int(prazo.remainingTime());
+            if (espera <= 0 || ::poll(&pfd, 1, espera) == 0)
+                throw erroPorta(m_nome, QStringLiteral("tempo esgotado na escrita"));
+        }
+    }
+
+    void fechar() override
+    {
+        if (m_fd < 0)
+            return;
+        const int fd = m_fd;
+        m_fd = -1;
+        if (::close(fd) != 0 && errno != EINTR)
+            throw erroPorta(m_nome, textoErrno(errno));
+    }
+
+private:
+    QString m_nome;
+    int m_fd = -1;
+};
+#else
+class CanalArquivo : public CanalPorta {
+public:
+    CanalArquivo(const QString &nome, const QString &caminho) : m_nome(nome), m_arquivo(caminho)
+    {
+        // A device does not seek: append only to what is a plain file.
+        QIODevice::OpenMode modo = QIODevice::WriteOnly | QIODevice::Unbuffered;
+        if (QFileInfo(caminho).isFile())
+            modo |= QIODevice::Append;
+        if (!m_arquivo.open(modo))
+            throw erroPorta(m_nome, m_arquivo.errorString());
+    }
+    void escrever(const QByteArray &dados) override
+    {
+        if (m_arquivo.write(dados) != dados.size())
+            throw erroPorta(m_nome, m_arquivo.errorString());
+    }
+    void fechar() override
+    {
+        if (!m_arquivo.isOpen())
+            return;
+        const bool ok = m_arquivo.flush();
+        m_arquivo.close();
+        if (!ok)
+            throw erroPorta(m_nome, m_arquivo.errorString());
+    }
+
+private:
+    QString m_nome;
+    QFile m_arquivo;
+};
+#endif
+
+class CanalRede : public CanalPorta {
+public:
+    CanalRede(const QString &nome, const QString &host, quint16 porta) : m_nome(nome)
+    {
+        m_socket.connectToHost(host, porta);
+        if (!m_socket.waitForConnected(kTempoLimitePortaMs)) {
+            const QString causa = m_socket.errorString();
+            m_socket.abort();
+            throw erroPorta(m_nome, causa);
+        }
+    }
+    ~CanalRede() override { m_socket.abort(); }
+
+    void escrever(const QByteArray &dados) override
+    {
+        if (m_socket.state() != QAbstractSocket::ConnectedState)
+            throw erroPorta(m_nome, m_socket.errorString());
+        if (m_socket.write(dados) != dados.size())
+            throw erroPorta(m_nome, m_socket.errorString());
+        while (m_socket.bytesToWrite() > 0) {
+            if (!m_socket.waitForBytesWritten(kTempoLimitePortaMs))
+                throw erroPorta(m_nome, m_socket.errorString());
+        }
+    }
+
+    void fechar() override
+    {
+        if (m_socket.state() == QAbstractSocket::UnconnectedState)
+            return;
+        m_socket.disconnectFromHost();
+        if (m_socket.state() != QAbstractSocket::UnconnectedState && !m_socket.waitForDisconnected(kTempoLimitePortaMs))
+            m_socket.abort();
+    }
+
+private:
+    QString m_nome;
+    QTcpSocket m_socket;
+};
+
+} // namespace
+
+DestinoPorta destinoPorta(const QString &nome)
+{
+    DestinoPorta d;
+    const QString configurado = valorConfigurado(nome);
+    if (nome == nomePortaSpooler()) {
+        d.tipo = DestinoPorta::Tipo::Spooler;
+        d.caminho = configurado;
+        return d;
+    }
+    if (configurado.startsWith(QLatin1String("tcp://"), Qt::CaseInsensitive)) {
+        const QUrl url(configurado);
+        if (!url.isValid() || url.host().isEmpty() || url.port() <= 0)
+            throw erroPorta(nome, QStringLiteral("endereço de impressora inválido (%1)").arg(configurado));
+        d.tipo = DestinoPorta::Tipo::Rede;
+        d.host = url.host();
+        d.porta = quint16(url.port());
+        return d;
+    }
+    if (!configurado.isEmpty()) {
+        d.caminho = configurado;
+        return d;
+    }
+    // An unmapped name comes from the station row or the operator's combo:
+    // it may name a device, never a path elsewhere on the machine.
+    const QString t = nome.trimmed();
+    if (t.isEmpty() || t.contains(u'/') || t.contains(u'\\') || t == u"." || t == u"..")
+        throw erroPorta(nome, QStringLiteral("nome de porta inválido"));
+#ifdef Q_OS_WIN
+    d.caminho = t;
+#else
+    d.caminho = QDir::current().filePath(t);
+#endif
+    return d;
+}
+
+std::unique_ptr<CanalPorta> abrirPorta(const QString &nome)
+{
+    const DestinoPorta d = destinoPorta(nome);
+    switch (d.tipo) {
+    case DestinoPorta::Tipo::Rede: return std::make_unique<CanalRede>(nome, d.host, d.porta);
+    case DestinoPorta::Tipo::Arquivo: return std::make_unique<CanalArquivo>(nome, d.caminho);
+    case DestinoPorta::Tipo::Spooler: break;
+    }
+    throw erroPorta(nome, QStringLiteral("a impressora do sistema não é uma porta direta"));
+}
+
+} // namespace korva::platform

@@ -1,0 +1,116 @@
+#include "ui/modelorowset.h"
+
+#include "db/types.h"
+#include "ui/protegido.h"
+
+#include <QAbstractItemView>
+#include <QItemSelectionModel>
+
+namespace korva::ui {
+
+ModeloRowSet::ModeloRowSet(QObject *parent) : QAbstractTableModel(parent) {}
+
+void ModeloRowSet::setRowSet(db::RowSet *rs)
+{
+    beginResetModel();
+    m_rs = rs;
+    endResetModel();
+}
+
+void ModeloRowSet::recarregar()
+{
+    beginResetModel();
+    endResetModel();
+}
+
+void ModeloRowSet::atualizaLinha(int linha)
+{
+    if (linha >= 0 && linha < rowCount())
+        emit dataChanged(index(linha, 0), index(linha, columnCount() - 1));
+}
+
+void ModeloRowSet::atualizaTudo()
+{
+    if (rowCount() > 0 && columnCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
+int ModeloRowSet::rowCount(const QModelIndex &parent) const
+{
+    if (parent.isValid() || !m_rs || !m_rs->isOpen())
+        return 0;
+    return m_rs->recordCount();
+}
+
+int ModeloRowSet::columnCount(const QModelIndex &parent) const
+{
+    if (parent.isValid() || !m_rs || !m_rs->isOpen())
+        return 0;
+    return m_rs->fieldCount();
+}
+
+QVariant ModeloRowSet::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
+        return {};
+    if (estilo) {
+        const QVariant v = estilo(index.row(), index.column(), role);
+        if (v.isValid())
+            return v;
+    }
+    const db::FieldInfo &f = m_rs->field(index.column());
+    const QVariant v = m_rs->valueAt(index.row(), f.name);
+    if (index.column() == m_marcacao) {
+        if (role == Qt::CheckStateRole)
+            return (!db::isNull(v) && v.toDouble() == 1) ? Qt::Checked : Qt::Unchecked;
+        return {};
+    }
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::ToolTipRole: return db::displayText(v, f.type);
+    case Qt::EditRole: return v;
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(Qt::AlignVCenter | (db::isNumericType(f.type) ? Qt::AlignRight : Qt::AlignLeft));
+    default: return {};
+    }
+}
+
+QVariant ModeloRowSet::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < columnCount())
+        return m_rs->field(section).name;
+    if (orientation == Qt::Vertical && role == Qt::DisplayRole)
+        return QString();
+    return QAbstractTableModel::headerData(section, orientation, role);
+}
+
+Qt::ItemFlags ModeloRowSet::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (index.column() == m_marcacao)
+        f |= Qt::ItemIsUserCheckable;
+    return f;
+}
+
+void ModeloRowSet::acompanhaCursor(QAbstractItemView *view)
+{
+    QWidget *pai = view->window();
+    connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this, pai](const QModelIndex &atual) {
+                if (!m_rs || !atual.isValid() || atual.row() == m_rs->recNo())
+                    return;
+                protegido(pai, [&] { m_rs->moveTo(atual.row()); });
+            });
+}
+
+void ModeloRowSet::mostraCursor(QAbstractItemView *view) const
+{
+    if (!m_rs || m_rs->recNo() < 0 || columnCount() == 0)
+        return;
+    const QModelIndex atual = view->currentIndex();
+    view->setCurrentIndex(index(m_rs->recNo(), atual.isValid() ? atual.column() : 0));
+}
+
+} // namespace korva::ui

@@ -1,0 +1,65 @@
+// The demo day the database tool writes: what a newcomer finds on screen.
+#include "db/query.h"
+#include "dbtool/demo.h"
+#include "support/bancoteste.h"
+
+#include <QtTest>
+
+using namespace korva;
+
+class TestDemo : public QObject {
+    Q_OBJECT
+
+private slots:
+    void diaDeDemonstracao()
+    {
+        teste::BancoTeste b;
+        dbtool::OpcoesDemo o;
+        o.dia = QDate(2026, 12, 15);
+        o.estacao = QStringLiteral("ESTACAO01");
+        b.fx().begin();
+        dbtool::gerarDemo(b.fx(), o);
+        b.fx().commit();
+        auto c = b.conectar();
+        auto n = [&](const QString &sql) { return db::Query(*c, sql).scalar().toInt(); };
+        QCOMPARE(n(QStringLiteral("SELECT COUNT(*) FROM KORVA_PCP.PARAMETRO_BALANCA WHERE ESTACAO = 'ESTACAO01'")), 2);
+        QCOMPARE(n(QStringLiteral("SELECT COUNT(*) FROM KORVA_PCP.PARAMETRO_BALANCA WHERE TERMINAL_DIF = 1")), 2);
+        QVERIFY(n(QStringLiteral("SELECT COUNT(*) FROM KORVA_PEC.REGISTRO_ABATE WHERE DATA_ABATE = TO_DATE('15/12/2026','DD/MM/YYYY') "
+                                 "AND NVL(CLASSIFICADO,0) = 0")) >= 200);
+        // Weighings missing, partial (side A only) and from a DIF station.
+        QVERIFY(n(QStringLiteral("SELECT COUNT(*) FROM KORVA_PEC.CARCACA_PESAGEM WHERE PESO2 IS NULL")) > 0);
+        QCOMPARE(n(QStringLiteral("SELECT COUNT(*) FROM KORVA_PEC.CARCACA_PESAGEM WHERE NOME_TERMINAL = 'BALANCADIF'")), 1);
+        // Addresses of both kinds, one blocked, one for pallets, a chamber not released.
+        QCOMPARE(n(QStringLiteral("SELECT COUNT(DISTINCT TIPO_ENDERECO) FROM KORVA_MAT.ENDERECO_ALMOXARIFADO")), 2);
+        QCOMPARE(n(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.ENDERECO_ALMOXARIFADO WHERE SITUACAO = 'B'")), 1);
+        QCOMPARE(n(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.ENDERECO_ALMOXARIFADO WHERE MODO_ARMAZENAGEM = 'P'")), 1);
+        QCOMPARE(n(QStringLiteral("SELECT COUNT(*) FROM KORVA_PEC.HISTORICO_ABERTURA_CAMARA WHERE LIBERADA = 0 "
+                                  "AND DATA_ABATE = TO_DATE('14/12/2026','DD/MM/YYYY')")), 1);
+        // Suppliers with tax numbers, staff with and without the typing permission.
+        QVERIFY(n(QStringLiteral("SELECT COUNT(*) FROM KORVA_VEN.ENTIDADE WHERE CPF_CNPJ IS NOT NULL")) > 0);
+        QCOMPARE(n(QStringLiteral("SELECT COUNT(DISTINCT PERMITE_DIGIT_MANUAL_CRACHA) FROM KORVA_RH.FUNCIONARIO")), 2);
+
+        // The demo label statement runs on the engine: one row per cut.
+        db::Query q(*c, db::Query(*c, QStringLiteral("SELECT SQL FROM KORVA_VEN.LAYOUT_EXP WHERE ID_LAYOUT_EXP = 1")).scalar().toString());
+        q.bind(QStringLiteral("CRACHA"), QStringLiteral("1001"));
+        q.bind(QStringLiteral("DATA_ABATE"), QDate(2026, 12, 15));
+        q.bind(QStringLiteral("EMPRESA"), 1);
+        q.bind(QStringLiteral("BANDA"), QStringLiteral("A"));
+        q.open();
+        QCOMPARE(q.recordCount(), 3);
+        QCOMPARE(q.value(QStringLiteral("PECA")).toString(), QStringLiteral("TRASEIRO"));
+        QCOMPARE(q.value(QStringLiteral("CODIGO_BARRAS")).toString(), QStringLiteral("100115122026A"));
+    }
+
+    void historicoParaBenchmarks()
+    {
+        teste::BancoTeste b;
+        const qint64 n = dbtool::gerarHistorico(b.fx(), QDate(2026, 12, 15), 3, 50);
+        QCOMPARE(n, 150);
+        QCOMPARE(b.fx().scalar(QStringLiteral("SELECT COUNT(DISTINCT DATA_ABATE) FROM KORVA_PEC.REGISTRO_ABATE")).toInt(), 3);
+        QCOMPARE(b.fx().scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_PEC.REGISTRO_ABATE WHERE NVL(CLASSIFICADO,0) = 0")).toInt(), 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestDemo)
+#include "test_demo.moc"
