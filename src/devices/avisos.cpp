@@ -1,10 +1,6 @@
 #include "devices/avisos.h"
 
-#include "db/erros.h"
-#include "ui/operador.h"
-
 #include <QWidget>
-#include <exception>
 
 namespace korva::devices {
 
@@ -14,22 +10,6 @@ QWidget *janelaDe(QObject *componente)
         if (auto *w = qobject_cast<QWidget *>(o))
             return w->window();
     return nullptr;
-}
-
-void mostrarExcecaoAtual(QObject *contexto) noexcept
-{
-    try {
-        try {
-            throw;
-        } catch (const Abortado &) {
-        } catch (const Erro &e) {
-            ui::erro(janelaDe(contexto), e.mensagem());
-        } catch (const std::exception &e) {
-            ui::erro(janelaDe(contexto), QString::fromLocal8Bit(e.what()));
-        }
-    } catch (...) {
-        qWarning("korva: falha ao mostrar um erro do leitor");
-    }
 }
 
 } // namespace korva::devices

@@ -2,6 +2,7 @@
 
 #include "devices/avisos.h"
 #include "devices/portaleitor.h"
+#include "ui/protegido.h"
 
 namespace korva::devices {
 
@@ -127,20 +128,21 @@ void TPacoteLeitor::aoLerPorta()
     if (!m_porta)
         return;
     QByteArray bytes = m_porta->lerTudo();
+    if (m_naPorta) {
+        // An error box of this very handler is open: like any modal dialog
+        // of the screen it holds the packets until it closes.
+        m_buffer.append(bytes);
+        return;
+    }
+    m_naPorta = true;
     // Straight from the event loop: nothing may escape. A packet whose
     // handler failed is gone; the ones queued behind it still go out.
-    for (;;) {
-        try {
-            receber(bytes);
-            return;
-        } catch (...) {
-            const bool naEntrega = m_entregando;
-            mostrarExcecaoAtual(this);
-            if (!naEntrega)
-                return;
-        }
+    while (!ui::protegido(janelaDe(this), [&] { receber(bytes); })) {
+        if (!m_entregando)
+            break;
         bytes.clear();
     }
+    m_naPorta = false;
 }
 
 } // namespace korva::devices

@@ -7,6 +7,8 @@
 //
 // The framer keeps what it was given in its own buffer, so clearing the
 // device's queues never loses bytes already handed over.
+#include "devices/portaleitor.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QPointer>
@@ -14,8 +16,6 @@
 #include <functional>
 
 namespace korva::devices {
-
-class TPortaLeitor;
 
 class TPacoteLeitor : public QObject {
     Q_OBJECT
@@ -63,6 +63,7 @@ private:
     bool m_iniciado = false;
     bool m_processando = false;
     bool m_entregando = false;
+    bool m_naPorta = false; // inside the port's readyRead handler
     QPointer<TPortaLeitor> m_porta;
     QMetaObject::Connection m_conexao;
 };

@@ -6,6 +6,7 @@
 #include "devices/pacoteleitor.h"
 #include "platform/portaserial.h"
 #include "ui/operador.h"
+#include "ui/protegido.h"
 
 #include <QFile>
 #include <QSettings>
@@ -287,20 +288,18 @@ void TPortaLeitor::aoErro(QSerialPort::SerialPortError erro)
 
 void TPortaLeitor::fecharPorFalha(quint64 sessao)
 {
+    m_falhaPendente = false;
+    if (sessao != m_sessao || !aberta())
+        return; // closed (or reopened) meanwhile: nothing left of that failure
     // Called from the event loop: nothing may escape.
-    try {
-        m_falhaPendente = false;
-        if (sessao != m_sessao || !aberta())
-            return; // closed (or reopened) meanwhile: nothing left of that failure
+    ui::protegido(janelaDe(this), [&] {
         fechar();
         const QString msg = QStringLiteral("O leitor serial da porta \"%1\" parou de responder e foi desativado.\r"
                                            "Verifique o leitor e use \"Configurar\" para ativá-lo novamente.")
                                 .arg(m_cfg.porta);
         emit falhaDispositivo(msg);
         ui::aviso(janelaDe(this), msg, QStringLiteral(".:: Advertência ::."));
-    } catch (...) {
-        mostrarExcecaoAtual(this);
-    }
+    });
 }
 
 // ---- settings file ----------------------------------------------------------
