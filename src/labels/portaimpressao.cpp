@@ -2,6 +2,7 @@
 
 #include "db/erros.h"
 #include "ui/operador.h"
+#include "ui/protegido.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -44,8 +45,8 @@ TF_PortaImpressao7::TF_PortaImpressao7(QWidget *parent) : QDialog(parent)
     principal->addWidget(gbPorta);
     principal->addLayout(botoes);
 
-    connect(btnOK, &QPushButton::clicked, this, &TF_PortaImpressao7::btnOKClick);
-    connect(btnSair, &QPushButton::clicked, this, &TF_PortaImpressao7::btnSairClick);
+    connect(btnOK, &QPushButton::clicked, this, ui::guardado(this, [this] { btnOKClick(); }));
+    connect(btnSair, &QPushButton::clicked, this, ui::guardado(this, [this] { btnSairClick(); }));
 }
 
 QString TF_PortaImpressao7::arquivoPortaIni() { return QDir::current().filePath(QStringLiteral("PORT.INI")); }
@@ -75,23 +76,19 @@ void TF_PortaImpressao7::FormShow()
 
 void TF_PortaImpressao7::btnOKClick()
 {
-    try {
-        const QString porta = cbPorta->currentText().trimmed();
-        if (porta.isEmpty()) {
-            ui::erro(this, QStringLiteral("A porta de impressão não foi selecionada!"));
-            return;
-        }
-        const QString arquivo = arquivoPortaIni();
-        if (QFile::exists(arquivo) && !QFile::remove(arquivo))
-            throw Erro(QStringLiteral("Não foi possível substituir o arquivo ") + arquivo);
-        QFile f(arquivo);
-        if (!f.open(QIODevice::WriteOnly) || f.write((QStringLiteral("[PORTA] ") + porta).toUtf8()) < 0 || !f.flush())
-            throw Erro(QStringLiteral("Não foi possível gravar o arquivo ") + arquivo + QStringLiteral(": ") + f.errorString());
-        f.close();
-        accept();
-    } catch (const Erro &e) {
-        ui::erro(this, e.mensagem());
+    const QString porta = cbPorta->currentText().trimmed();
+    if (porta.isEmpty()) {
+        ui::erro(this, QStringLiteral("A porta de impressão não foi selecionada!"));
+        return;
     }
+    const QString arquivo = arquivoPortaIni();
+    if (QFile::exists(arquivo) && !QFile::remove(arquivo))
+        throw Erro(QStringLiteral("Não foi possível substituir o arquivo ") + arquivo);
+    QFile f(arquivo);
+    if (!f.open(QIODevice::WriteOnly) || f.write((QStringLiteral("[PORTA] ") + porta).toUtf8()) < 0 || !f.flush())
+        throw Erro(QStringLiteral("Não foi possível gravar o arquivo ") + arquivo + QStringLiteral(": ") + f.errorString());
+    f.close();
+    accept();
 }
 
 void TF_PortaImpressao7::btnSairClick() { reject(); }
@@ -102,11 +99,14 @@ int TF_PortaImpressao7::exec()
         return QDialog::exec();
     setResult(QDialog::Rejected);
     FormShow();
-    const QVariant resposta = ui::TesteDialogos::responder(
-        {QStringLiteral("TF_PortaImpressao7"), windowTitle(), cbPorta->currentText(), 0});
+    ui::DialogoMostrado mostrado;
+    mostrado.tipo = QStringLiteral("TF_PortaImpressao7");
+    mostrado.titulo = windowTitle();
+    mostrado.texto = cbPorta->currentText();
+    const QVariant resposta = ui::TesteDialogos::responder(mostrado);
     if (resposta.typeId() == QMetaType::QString) {
         cbPorta->setEditText(resposta.toString());
-        btnOKClick();
+        ui::protegido(this, [this] { btnOKClick(); });
     }
     return result();
 }

@@ -32,7 +32,7 @@ public:
 
 public slots:
     void FormShow();
-    void btnOKClick();
+    void btnOKClick(); // may raise: connected through the event guard
     void btnSairClick();
 
 protected:
