@@ -53,6 +53,16 @@ QVariant ModeloRowSet::data(const QModelIndex &index, int role) const
 {
     if (!index.isValid() || index.row() >= rowCount() || index.column() >= columnCount())
         return {};
+    // Painting asks for data: nothing may be thrown from here.
+    try {
+        return valor(index, role);
+    } catch (...) {
+        return {};
+    }
+}
+
+QVariant ModeloRowSet::valor(const QModelIndex &index, int role) const
+{
     if (estilo) {
         const QVariant v = estilo(index.row(), index.column(), role);
         if (v.isValid())
@@ -92,6 +102,23 @@ Qt::ItemFlags ModeloRowSet::flags(const QModelIndex &index) const
     if (index.column() == m_marcacao)
         f |= Qt::ItemIsUserCheckable;
     return f;
+}
+
+bool ModeloRowSet::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (role != Qt::CheckStateRole || !index.isValid() || index.column() != m_marcacao || !m_rs)
+        return false;
+    const int marca = value.toInt() == Qt::Checked ? 1 : 0;
+    const int atual = m_rs->recNo();
+    const bool ok = protegido(nullptr, [&] {
+        m_rs->moveTo(index.row());
+        m_rs->edit();
+        m_rs->setValue(m_rs->field(m_marcacao).name, marca);
+        m_rs->post();
+        m_rs->moveTo(atual);
+    });
+    emit dataChanged(index, index);
+    return ok;
 }
 
 void ModeloRowSet::acompanhaCursor(QAbstractItemView *view)

@@ -40,8 +40,12 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
+    // Only the check box column is editable here (1 or 0 into the row set).
+    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
 
 private:
+    QVariant valor(const QModelIndex &index, int role) const;
+
     db::RowSet *m_rs = nullptr;
     int m_marcacao = -1;
 };

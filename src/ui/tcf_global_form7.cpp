@@ -17,6 +17,17 @@
 
 namespace korva::ui {
 
+// The application-wide filter of one form (kept apart from the form so that
+// screens may use eventFilter for their own controls).
+class PreviaTeclado : public QObject {
+public:
+    explicit PreviaTeclado(TCF_Global_Form7 *form) : QObject(form), m_form(form) {}
+    bool eventFilter(QObject *o, QEvent *e) override { return m_form->filtraTecla(o, e); }
+
+private:
+    TCF_Global_Form7 *m_form;
+};
+
 static QFrame *painelBranco(QWidget *pai, const QString &nome)
 {
     auto *p = new QFrame(pai);
@@ -60,13 +71,14 @@ TCF_Global_Form7::TCF_Global_Form7(QWidget *parent) : QDialog(parent)
 
     resizeEvent(nullptr);
     // Key preview: the form looks at the keys of its controls first.
-    qApp->installEventFilter(this);
+    m_previa = new PreviaTeclado(this);
+    qApp->installEventFilter(m_previa);
 }
 
 TCF_Global_Form7::~TCF_Global_Form7()
 {
     if (qApp)
-        qApp->removeEventFilter(this);
+        qApp->removeEventFilter(m_previa);
 }
 
 void TCF_Global_Form7::Criar()
@@ -87,7 +99,6 @@ QToolButton *TCF_Global_Form7::adicionaBotao(const QString &nome, const QString 
     b->setToolTip(dica);
     b->setFixedSize(70, 26);
     b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    b->setAutoRaise(false);
     b->setAutoFillBackground(true);
     QPalette pal = b->palette();
     pal.setColor(QPalette::Button, Qt::white);
@@ -96,6 +107,7 @@ QToolButton *TCF_Global_Form7::adicionaBotao(const QString &nome, const QString 
         ToolBar1->insertWidget(m_ancoraBotoes, b);
     else
         ToolBar1->addWidget(b);
+    b->setAutoRaise(false); // after adding: the toolbar makes its buttons flat
     return b;
 }
 
@@ -211,7 +223,7 @@ bool TCF_Global_Form7::previaTecla(QWidget *alvo, QKeyEvent *k)
     return false;
 }
 
-bool TCF_Global_Form7::eventFilter(QObject *o, QEvent *e)
+bool TCF_Global_Form7::filtraTecla(QObject *o, QEvent *e)
 {
     if (e->type() != QEvent::KeyPress || m_reenviando || !o->isWidgetType())
         return false;

@@ -17,6 +17,7 @@ class QFrame;
 class QToolBar;
 class QToolButton;
 class QAction;
+class QTableView;
 
 namespace korva::db {
 class RowSet;
@@ -78,7 +79,6 @@ public:
     void done(int r) override;
 
 protected:
-    bool eventFilter(QObject *o, QEvent *e) override;
     void showEvent(QShowEvent *e) override;
     void closeEvent(QCloseEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
@@ -88,14 +88,17 @@ protected:
     QAction *m_ancoraBotoes = nullptr;
 
 private:
+    friend class PreviaTeclado;
+    bool filtraTecla(QObject *o, QEvent *e);
     bool previaTecla(QWidget *alvo, QKeyEvent *k);
-    void moveColunaGrade(class QTableView *grade);
+    void moveColunaGrade(QTableView *grade);
     bool perguntaFechar();
 
     bool m_criado = false;
     bool m_fechando = false;
     bool m_reenviando = false;
     bool m_jaMostrado = false;
+    QObject *m_previa = nullptr;
 };
 
 } // namespace korva::ui
