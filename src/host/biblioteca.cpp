@@ -1,5 +1,6 @@
 #include "host/biblioteca.h"
 
+#include "classification/tf_classificacaofinal.h"
 #include "db/erros.h"
 #include "db/types.h"
 #include "session/globallibrary.h"
@@ -100,9 +101,8 @@ void Ex_F_ClassificacaoFinal(bool modal)
     iniciar();
     if (g_estado != Estado::Conectada)
         throw Erro(QStringLiteral("Conexão com o banco de dados não estabelecida: chame DBSyncXE antes de abrir a tela."));
-    if (!g_fabrica)
-        throw Erro(QStringLiteral("Tela de classificação final não disponível nesta versão."));
-    QDialog *tela = g_fabrica(); // creation already reads the station and the company
+    // Creation already reads the company and the station's parameters.
+    QDialog *tela = g_fabrica ? g_fabrica() : ui::TCF_Global_Form7::cria<classificacao::TF_ClassificacaoFinal>().release();
     g_ultimaTela = tela;
     if (!modal) {
         g_telas.append(tela);

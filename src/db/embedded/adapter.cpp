@@ -106,7 +106,7 @@ static void addNullOrdering(QVector<Tok> &t)
                 if (t[j].isSymbol(";"))
                     break;
                 continue;
-            } else if (depth == 0 && (k.isWord("UNION") || k.isWord("LIMIT") || k.isWord("FETCH") || k.isWord("FOR")
+            } else if (depth == 0 && (k.isWord("UNION") || k.upper().startsWith(QLatin1String("LIMIT")) || k.isWord("FETCH") || k.isWord("FOR")
                                       || k.isWord("EXCEPT") || k.isWord("INTERSECT") || k.isWord("MINUS"))) {
                 break;
             }

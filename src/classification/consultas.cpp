@@ -1,0 +1,290 @@
+#include "classification/consultas.h"
+
+namespace korva::classificacao::sql {
+
+const QString TestaMetodo = QStringLiteral("select id_integracao_api from korva_mat.integracao_api where nome = 'ECOTRACE'");
+
+// Production line of any record of the company from ten days before the date.
+const QString LinhaProducao = QStringLiteral(
+    "SELECT LP.UTILIZA_PLANO_ARMAZENAGEM\n"
+    "  FROM KORVA_PEC.REGISTRO_ABATE R\n"
+    "  JOIN KORVA_PEC.LOTE_ABATE L ON L.ID_LOTE_ABATE = R.ID_LOTE_ABATE\n"
+    "  JOIN KORVA_PEC.ORDEM_COMPRA_GADO O ON O.ID_ORDEM_COMPRA_GADO = L.ID_ORDEM_COMPRA_GADO\n"
+    "  JOIN KORVA_PCP.LINHA_PRODUCAO LP ON LP.ID_LINHA_PRODUCAO = O.ID_LINHA_PRODUCAO\n"
+    " WHERE R.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
+    "   AND R.DATA_ABATE >= :DATA_ABATE - 10\n"
+    " FETCH FIRST 1 ROWS ONLY");
+
+// The label layout is an inner join: without a valid layout there is no row.
+const QString Parametros = QStringLiteral(
+    "SELECT P.*, L.ATIVO LAYOUT_ATIVO, I.NOME DESC_API_CLASS_AUTO_CARCACA,\n"
+    "       Q.DESCRICAO DESCR_QUAL_PADRAO_CARCACA\n"
+    "  FROM KORVA_PEC.PARAMETROS P\n"
+    "  JOIN KORVA_VEN.LAYOUT_EXP L ON L.ID_LAYOUT_EXP = P.LAYOUT_ETIQUETA_CLASSIFICACAO\n"
+    "  LEFT JOIN KORVA_MAT.INTEGRACAO_API I ON I.ID_INTEGRACAO_API = P.ID_API_CLASS_AUTO_CARCACA\n"
+    "  LEFT JOIN KORVA_PEC.QUALIDADE_CARCACA Q ON Q.ID_QUALIDADE_CARCACA = P.ID_QUALIDADE_CARCACA_IA\n"
+    " WHERE P.CODIGO_EMPRESA = :EMPRESA");
+
+const QString ParametroBalanca = QStringLiteral(
+    "SELECT QTDE_IMPRESSORAS_ESTACAO, PORTA_IMPRESSORA_1, PORTA_IMPRESSORA_2, ID_PARAMETRO_BALANCA\n"
+    "  FROM KORVA_PCP.PARAMETRO_BALANCA\n"
+    " WHERE ESTACAO = :ESTACAO\n"
+    "   AND CODIGO_EMPRESA = :CODIGO_EMPRESA");
+
+// Active classes the lot's company may slaughter: every active class when it
+// slaughters classes not negotiated, else those of the purchase order.
+const QString Especie = QStringLiteral(
+    "SELECT E.ID_ESPECIE_GADO, E.DESCRICAO, E.ID_GENERO, E.SEXO\n"
+    "  FROM KORVA_PEC.ESPECIE_GADO E\n"
+    " WHERE E.ATIVO = 1\n"
+    "   AND (EXISTS (SELECT 1\n"
+    "                  FROM KORVA_PEC.PARAMETROS P\n"
+    "                 WHERE NVL(P.ABATE_GENERO_NAO_NEGOCIADO, 0) = 1\n"
+    "                   AND P.CODIGO_EMPRESA = NVL((SELECT O.CODIGO_EMPRESA\n"
+    "                                                 FROM KORVA_PEC.LOTE_ABATE L\n"
+    "                                                 JOIN KORVA_PEC.ORDEM_COMPRA_GADO O ON O.ID_ORDEM_COMPRA_GADO = L.ID_ORDEM_COMPRA_GADO\n"
+    "                                                WHERE L.ID_LOTE_ABATE = :ID_LOTE_ABATE), :CODIGO_EMPRESA))\n"
+    "        OR EXISTS (SELECT 1\n"
+    "                     FROM KORVA_PEC.LOTE_ABATE L\n"
+    "                     JOIN KORVA_PEC.ITEM_ORDEM_COMPRA_GADO I ON I.ID_ORDEM_COMPRA_GADO = L.ID_ORDEM_COMPRA_GADO\n"
+    "                    WHERE L.ID_LOTE_ABATE = :ID_LOTE_ABATE\n"
+    "                      AND I.ID_ESPECIE_GADO = E.ID_ESPECIE_GADO))\n"
+    "   AND (NVL(:CONFIRMAR_GENERO_CLAS_FINAL, 0) <> 1 OR DECODE(E.SEXO, 'F', 'F', 'M') = DECODE(:SEXO, 'F', 'F', 'M'))\n"
+    " ORDER BY E.DESCRICAO");
+
+// Age bands allowed for the gender of the species; all when it has none.
+const QString Idade = QStringLiteral(
+    "SELECT I.ID_IDADE, I.CODIGO_IDADE, I.DESCRICAO, I.MESES_INICIO, I.MESES_FIM\n"
+    "  FROM KORVA_PEC.IDADE I\n"
+    " WHERE NOT EXISTS (SELECT 1 FROM KORVA_PEC.ESPECIE_GADO E\n"
+    "                     JOIN KORVA_PEC.GENERO_IDADE GI ON GI.ID_GENERO = E.ID_GENERO\n"
+    "                    WHERE E.ID_ESPECIE_GADO = :ID_ESPECIE)\n"
+    "    OR EXISTS (SELECT 1 FROM KORVA_PEC.ESPECIE_GADO E\n"
+    "                 JOIN KORVA_PEC.GENERO_IDADE GI ON GI.ID_GENERO = E.ID_GENERO\n"
+    "                WHERE E.ID_ESPECIE_GADO = :ID_ESPECIE\n"
+    "                  AND GI.ID_IDADE = I.ID_IDADE)\n"
+    " ORDER BY I.MESES_INICIO, I.ID_IDADE");
+
+const QString Tipificacao = QStringLiteral(
+    "SELECT ID_TIPIFICACAO_GADO, DESCRICAO, SIGLA FROM KORVA_PEC.TIPIFICACAO_GADO WHERE ATIVO = 1 ORDER BY ID_TIPIFICACAO_GADO");
+const QString TipificacaoCarcaca = QStringLiteral(
+    "SELECT ID_TIPIFICACAO_CARCACA, DESCRICAO FROM KORVA_PEC.TIPIFICACAO_CARCACA WHERE ATIVO = 1 ORDER BY ID_TIPIFICACAO_CARCACA");
+const QString Qualidade = QStringLiteral(
+    "SELECT ID_QUALIDADE_CARCACA, DESCRICAO, ID_CLASSIFICACAO FROM KORVA_PEC.QUALIDADE_CARCACA ORDER BY ID_QUALIDADE_CARCACA");
+
+// Addresses of released chambers with room left on the slaughter date.
+const QString Endereco = QStringLiteral(
+    "SELECT C.ID_CAMARA, E.ID_ENDERECO_ALMOXARIFADO, E.DESCRICAO, E.CODIGO_ALMOXARIFADO, C.SEQUENCIA_ARMAZENAGEM,\n"
+    "       C.CAPACIDADE, X.ENDERECADO\n"
+    "  FROM KORVA_MAT.ENDERECO_ALMOXARIFADO E\n"
+    "  JOIN KORVA_MAT.CAMARA C ON C.ID_CAMARA = E.ID_CAMARA\n"
+    "  JOIN KORVA_MAT.ALMOXARIFADO A ON A.CODIGO_ALMOXARIFADO = E.CODIGO_ALMOXARIFADO\n"
+    "  JOIN (SELECT E2.ID_ENDERECO_ALMOXARIFADO,\n"
+    "               (SELECT COUNT(*) FROM KORVA_PEC.REGISTRO_ABATE R\n"
+    "                 WHERE R.DATA_ABATE = :DATA_ABATE\n"
+    "                   AND R.ID_ENDERECO_ALMOXARIFADO = E2.ID_ENDERECO_ALMOXARIFADO) ENDERECADO\n"
+    "          FROM KORVA_MAT.ENDERECO_ALMOXARIFADO E2) X ON X.ID_ENDERECO_ALMOXARIFADO = E.ID_ENDERECO_ALMOXARIFADO\n"
+    " WHERE E.ATIVO = 1\n"
+    "   AND C.ATIVO = 1\n"
+    "   AND A.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
+    "   AND C.CAPACIDADE > X.ENDERECADO\n"
+    "   AND (EXISTS (SELECT 1 FROM KORVA_PEC.HISTORICO_ABERTURA_CAMARA H\n"
+    "                 WHERE H.ID_CAMARA = C.ID_CAMARA\n"
+    "                   AND H.LIBERADA = 1\n"
+    "                   AND H.DATA_ABATE = (SELECT MAX(H2.DATA_ABATE) FROM KORVA_PEC.HISTORICO_ABERTURA_CAMARA H2\n"
+    "                                        WHERE H2.ID_CAMARA = C.ID_CAMARA AND H2.DATA_ABATE <> :DATA_ABATE))\n"
+    "        OR NOT EXISTS (SELECT 1 FROM KORVA_PEC.HISTORICO_ABERTURA_CAMARA H\n"
+    "                        WHERE H.ID_CAMARA = C.ID_CAMARA AND H.DATA_ABATE <> :DATA_ABATE))\n"
+    " ORDER BY C.SEQUENCIA_ARMAZENAGEM, E.ID_ENDERECO_ALMOXARIFADO");
+
+// Chamber of an address: capacity, pieces addressed on the date (sides count
+// half when the company classifies per side), what is left.
+const QString Camara = QStringLiteral(
+    "SELECT X.CAMARA, X.CAPACIDADE, X.ENDERECADO, X.CAPACIDADE - X.ENDERECADO RESTANTE\n"
+    "  FROM (SELECT C.NUMERO_CAMARA || ' - ' || C.DESCRICAO CAMARA, C.CAPACIDADE,\n"
+    "               ((SELECT COUNT(*) FROM KORVA_PEC.REGISTRO_ABATE R\n"
+    "                   JOIN KORVA_MAT.ENDERECO_ALMOXARIFADO EA ON EA.ID_ENDERECO_ALMOXARIFADO = R.ID_ENDERECO_ALMOXARIFADO\n"
+    "                  WHERE R.DATA_ABATE = :data_abate AND EA.ID_CAMARA = C.ID_CAMARA)\n"
+    "               + DECODE(:utiliza_desclassificacao_banda, 1,\n"
+    "                   (SELECT COUNT(*) FROM KORVA_PEC.REGISTRO_ABATE R\n"
+    "                      JOIN KORVA_MAT.ENDERECO_ALMOXARIFADO EA ON EA.ID_ENDERECO_ALMOXARIFADO = R.ID_ENDERECO_ALMOXARIFADO_B\n"
+    "                     WHERE R.DATA_ABATE = :data_abate AND EA.ID_CAMARA = C.ID_CAMARA), 0))\n"
+    "               / DECODE(:utiliza_desclassificacao_banda, 1, 2, 1) ENDERECADO\n"
+    "          FROM KORVA_MAT.ENDERECO_ALMOXARIFADO E\n"
+    "          JOIN KORVA_MAT.CAMARA C ON C.ID_CAMARA = E.ID_CAMARA\n"
+    "         WHERE E.ID_ENDERECO_ALMOXARIFADO = :id_endereco_almoxarifado) X");
+
+const QString Ocorrencia = QStringLiteral(
+    "SELECT id_ocorrencia_qualidade, codigo FROM korva_pec.ocorrencia_qualidade ORDER BY codigo");
+
+const QString AClassificar = QStringLiteral(
+    "SELECT L.NUMERO_LOTE LOTE, E.DESCRICAO GENERO, COUNT(*) QTDE\n"
+    "  FROM KORVA_PEC.REGISTRO_ABATE R\n"
+    "  JOIN KORVA_PEC.LOTE_ABATE L ON L.ID_LOTE_ABATE = R.ID_LOTE_ABATE\n"
+    "  LEFT JOIN KORVA_PEC.ESPECIE_GADO E ON E.ID_ESPECIE_GADO = R.ID_ESPECIE\n"
+    " WHERE R.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
+    "   AND R.DATA_ABATE = :DATA_ABATE\n"
+    "   AND R.ID_CARCACA_PESAGEM IS NULL\n"
+    " GROUP BY L.NUMERO_LOTE, E.DESCRICAO\n"
+    " ORDER BY L.NUMERO_LOTE, E.DESCRICAO");
+
+const QString Classificados = QStringLiteral(
+    "SELECT L.NUMERO_LOTE LOTE, E.DESCRICAO GENERO, COUNT(*) QTDE\n"
+    "  FROM KORVA_PEC.REGISTRO_ABATE R\n"
+    "  JOIN KORVA_PEC.LOTE_ABATE L ON L.ID_LOTE_ABATE = R.ID_LOTE_ABATE\n"
+    "  JOIN KORVA_PEC.CARCACA_PESAGEM C ON C.ID_CARCACA_PESAGEM = R.ID_CARCACA_PESAGEM\n"
+    "  LEFT JOIN KORVA_PEC.ESPECIE_GADO E ON E.ID_ESPECIE_GADO = R.ID_ESPECIE\n"
+    " WHERE R.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
+    "   AND R.DATA_ABATE = :DATA_ABATE\n"
+    " GROUP BY L.NUMERO_LOTE, E.DESCRICAO\n"
+    " ORDER BY L.NUMERO_LOTE, E.DESCRICAO");
+
+const QString UltimaClassificacao = QStringLiteral(
+    "SELECT R.SEQUENCIA_ABATE\n"
+    "  FROM KORVA_PEC.REGISTRO_ABATE R\n"
+    " WHERE R.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
+    "   AND R.DATA_ABATE = :DATA_ABATE\n"
+    "   AND (R.DATA_CLASSIFICACAO IS NOT NULL OR R.DATA_CLASS_BANDA_B IS NOT NULL)\n"
+    "   AND NVL(R.CLASSIFICADO_DIF, 0) = :CLASSIFICADO_DIF\n"
+    " ORDER BY R.DATA_CLASSIFICACAO DESC\n"
+    " FETCH FIRST 1 ROWS ONLY");
+
+// Recent classifications of the date not yet weighed, newest first.
+const QString CarcacasClassificadas = QStringLiteral(
+    "SELECT R.ID_REGISTRO_ABATE, R.SEQUENCIA_ABATE, 'AB' BANDA,\n"
+    "       TO_CHAR(R.DATA_CLASSIFICACAO, 'HH24:MI:SS') HORA_CLASSIFICACAO, D.SIGLA, R.DATA_CLASSIFICACAO DATA_HORA\n"
+    "  FROM KORVA_PEC.REGISTRO_ABATE R\n"
+    "  JOIN KORVA_PEC.LOTE_ABATE L ON L.ID_LOTE_ABATE = R.ID_LOTE_ABATE\n"
+    "  JOIN KORVA_PEC.ORDEM_COMPRA_GADO O ON O.ID_ORDEM_COMPRA_GADO = L.ID_ORDEM_COMPRA_GADO\n"
+    "  JOIN KORVA_PEC.PARAMETROS P ON P.CODIGO_EMPRESA = R.CODIGO_EMPRESA\n"
+    "  LEFT JOIN KORVA_PEC.DESTINO_ABATE D ON D.ID_DESTINO_ABATE = NVL(R.PROCEDENCIA_FINAL, L.ID_DESTINO_ABATE)\n"
+    " WHERE R.CODIGO_EMPRESA = :Codigo_Empresa AND O.CODIGO_EMPRESA = :Codigo_Empresa\n"
+    "   AND R.DATA_ABATE = :Data_Abate\n"
+    "   AND NVL(P.UTILIZA_DESCLASSIFICACAO_BANDA, 0) = 0\n"
+    "   AND R.CLASSIFICADO = 1\n"
+    "   AND R.ID_CARCACA_PESAGEM IS NULL\n"
+    "   AND NVL(R.CLASSIFICADO_DIF, 0) = :classificado_dif\n"
+    "UNION ALL\n"
+    "SELECT R.ID_REGISTRO_ABATE, R.SEQUENCIA_ABATE, 'A' BANDA,\n"
+    "       TO_CHAR(R.DATA_CLASSIFICACAO, 'HH24:MI:SS') HORA_CLASSIFICACAO, D.SIGLA, R.DATA_CLASSIFICACAO DATA_HORA\n"
+    "  FROM KORVA_PEC.REGISTRO_ABATE R\n"
+    "  JOIN KORVA_PEC.LOTE_ABATE L ON L.ID_LOTE_ABATE = R.ID_LOTE_ABATE\n"
+    "  JOIN KORVA_PEC.ORDEM_COMPRA_GADO O ON O.ID_ORDEM_COMPRA_GADO = L.ID_ORDEM_COMPRA_GADO\n"
+    "  JOIN KORVA_PEC.PARAMETROS P ON P.CODIGO_EMPRESA = R.CODIGO_EMPRESA\n"
+    "  LEFT JOIN KORVA_PEC.CARCACA_PESAGEM C ON C.ID_CARCACA_PESAGEM = R.ID_CARCACA_PESAGEM\n"
+    "  LEFT JOIN KORVA_PEC.DESTINO_ABATE D ON D.ID_DESTINO_ABATE = R.PROCEDENCIA_FINAL\n"
+    " WHERE R.CODIGO_EMPRESA = :Codigo_Empresa AND O.CODIGO_EMPRESA = :Codigo_Empresa\n"
+    "   AND R.DATA_ABATE = :Data_Abate\n"
+    "   AND P.UTILIZA_DESCLASSIFICACAO_BANDA = 1\n"
+    "   AND R.CLASSIFICADO = 1\n"
+    "   AND NVL(R.CLASSIFICADO_DIF, 0) = :classificado_dif\n"
+    "   AND NVL(C.PESO1, 0) = 0\n"
+    "UNION ALL\n"
+    "SELECT R.ID_REGISTRO_ABATE, R.SEQUENCIA_ABATE, 'B' BANDA,\n"
+    "       TO_CHAR(R.DATA_CLASS_BANDA_B, 'HH24:MI:SS') HORA_CLASSIFICACAO, D.SIGLA, R.DATA_CLASS_BANDA_B DATA_HORA\n"
+    "  FROM KORVA_PEC.REGISTRO_ABATE R\n"
+    "  JOIN KORVA_PEC.LOTE_ABATE L ON L.ID_LOTE_ABATE = R.ID_LOTE_ABATE\n"
+    "  JOIN KORVA_PEC.ORDEM_COMPRA_GADO O ON O.ID_ORDEM_COMPRA_GADO = L.ID_ORDEM_COMPRA_GADO\n"
+    "  JOIN KORVA_PEC.PARAMETROS P ON P.CODIGO_EMPRESA = R.CODIGO_EMPRESA\n"
+    "  LEFT JOIN KORVA_PEC.CARCACA_PESAGEM C ON C.ID_CARCACA_PESAGEM = R.ID_CARCACA_PESAGEM\n"
+    "  LEFT JOIN KORVA_PEC.DESTINO_ABATE D ON D.ID_DESTINO_ABATE = R.PROCEDENCIA_FINAL_B\n"
+    " WHERE R.CODIGO_EMPRESA = :Codigo_Empresa AND O.CODIGO_EMPRESA = :Codigo_Empresa\n"
+    "   AND R.DATA_ABATE = :Data_Abate\n"
+    "   AND P.UTILIZA_DESCLASSIFICACAO_BANDA = 1\n"
+    "   AND R.CLASSIFICADO_BANDA_B = 1\n"
+    "   AND NVL(R.CLASSIFICADO_DIF_BANDA_B, 0) = :classificado_dif\n"
+    "   AND NVL(C.PESO2, 0) = 0\n"
+    " ORDER BY 6 DESC, 2 DESC");
+
+// The newest side of the date already weighed, for the band order check.
+const QString UltimaCarcacaPesada = QStringLiteral(
+    "SELECT R.SEQUENCIA_ABATE, DECODE(P.UTILIZA_DESCLASSIFICACAO_BANDA, 1, 'A', 'AB') BANDA, R.DATA_CLASSIFICACAO DATA_HORA\n"
+    "  FROM KORVA_PEC.REGISTRO_ABATE R\n"
+    "  JOIN KORVA_PEC.PARAMETROS P ON P.CODIGO_EMPRESA = R.CODIGO_EMPRESA\n"
+    " WHERE R.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
+    "   AND R.DATA_ABATE = :DATA_ABATE\n"
+    "   AND R.ID_CARCACA_PESAGEM IS NOT NULL\n"
+    "   AND NVL(R.CLASSIFICADO_DIF, 0) = :CLASSIFICADO_DIF\n"
+    "   AND R.CLASSIFICADO = 1\n"
+    "   AND R.PROCEDENCIA_FINAL IS NOT NULL\n"
+    "UNION ALL\n"
+    "SELECT R.SEQUENCIA_ABATE, 'B' BANDA, R.DATA_CLASS_BANDA_B DATA_HORA\n"
+    "  FROM KORVA_PEC.REGISTRO_ABATE R\n"
+    "  JOIN KORVA_PEC.PARAMETROS P ON P.CODIGO_EMPRESA = R.CODIGO_EMPRESA\n"
+    " WHERE R.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
+    "   AND R.DATA_ABATE = :DATA_ABATE\n"
+    "   AND R.ID_CARCACA_PESAGEM IS NOT NULL\n"
+    "   AND NVL(R.CLASSIFICADO_DIF, 0) = :CLASSIFICADO_DIF\n"
+    "   AND P.UTILIZA_DESCLASSIFICACAO_BANDA = 1\n"
+    "   AND R.CLASSIFICADO_BANDA_B = 1\n"
+    "   AND R.PROCEDENCIA_FINAL_B IS NOT NULL\n"
+    " ORDER BY 3 DESC, 1 DESC\n"
+    " FETCH FIRST 1 ROWS ONLY");
+
+// Badge of the highest classified sequence of the date (the label reprint's).
+static QString ultimoCracha(bool porEmpresa)
+{
+    const QString empresa = porEmpresa ? QStringLiteral("   AND R.CODIGO_EMPRESA = :CODIGO_EMPRESA\n") : QString();
+    const QString empresa2 = porEmpresa ? QStringLiteral("                                AND R2.CODIGO_EMPRESA = :CODIGO_EMPRESA\n") : QString();
+    return QStringLiteral("SELECT REPLACE(R.CRACHA, '/' || R.SEQUENCIA_ABATE, '') ULTIMO_CRACHA\n"
+                          "  FROM KORVA_PEC.REGISTRO_ABATE R\n"
+                          " WHERE R.DATA_ABATE = :DATA_ABATE\n"
+                          "   AND NVL(R.CLASSIFICADO_DIF, 0) = :CLASSIFICADO_DIF\n")
+        + empresa
+        + QStringLiteral("   AND R.SEQUENCIA_ABATE = (SELECT MAX(R2.SEQUENCIA_ABATE) FROM KORVA_PEC.REGISTRO_ABATE R2\n"
+                         "                              WHERE R2.DATA_ABATE = :DATA_ABATE\n"
+                         "                                AND R2.DATA_CLASSIFICACAO IS NOT NULL\n"
+                         "                                AND R2.USUARIO_CLASSIFICACAO IS NOT NULL\n")
+        + empresa2 + QStringLiteral("                            )");
+}
+const QString UltimoCracha = ultimoCracha(false);
+const QString UltimoCrachaEmpresa = ultimoCracha(true);
+
+// Classification of the highest classified sequence of a day.
+static QString preSelecao(bool porEmpresa)
+{
+    const QString empresa = porEmpresa ? QStringLiteral("   AND R.CODIGO_EMPRESA = :CODIGO_EMPRESA\n") : QString();
+    const QString empresa2 = porEmpresa ? QStringLiteral("                                AND R2.CODIGO_EMPRESA = :CODIGO_EMPRESA\n") : QString();
+    return QStringLiteral("SELECT R.ID_ESPECIE, R.ID_TIPIFICACAO_CARCACA, R.ID_TIPIFICACAO, R.ID_QUALIDADE, R.ID_IDADE, R.ID_LOTE_ABATE\n"
+                          "  FROM KORVA_PEC.REGISTRO_ABATE R\n"
+                          " WHERE R.DATA_ABATE = :DATA_ABATE\n")
+        + empresa
+        + QStringLiteral("   AND R.SEQUENCIA_ABATE = (SELECT MAX(R2.SEQUENCIA_ABATE) FROM KORVA_PEC.REGISTRO_ABATE R2\n"
+                         "                              WHERE R2.DATA_ABATE = :DATA_ABATE\n"
+                         "                                AND R2.CLASSIFICADO = 1\n")
+        + empresa2 + QStringLiteral("                            )");
+}
+const QString PreSelecao = preSelecao(false);
+const QString PreSelecaoEmpresa = preSelecao(true);
+
+// The record of a side still to be classified, with its lot and destinations.
+const QString Registro = QStringLiteral(
+    "SELECT R.ID_REGISTRO_ABATE, R.ID_LOTE_ABATE, L.NUMERO_LOTE, L.SEQUENCIA, R.SEQUENCIA_ABATE, R.DATA_ABATE, R.CRACHA,\n"
+    "       R.ID_ESPECIE, R.ID_TIPIFICACAO, R.ID_QUALIDADE, R.CLASSIFICADO, R.ID_TIPIFICACAO_CARCACA,\n"
+    "       R.SEQUENCIA_CLASSIFICACAO, R.ID_ENDERECO_ALMOXARIFADO, R.ID_CARCACA_PESAGEM, R.ID_IDADE,\n"
+    "       R.ID_NOMENCLATURA_ABATE, E.DESCRICAO DESCRICAO_ESPECIE, R.ID_RACA, R.USUARIO_CLASSIFICACAO, R.NUMERO_BRINCO,\n"
+    "       R.MOTIVO_DESCLASSIFICACAO, R.ID_DIA, R.CLASSIFICADO_DIF, R.CLASSIFICADO_DIF_BANDA_B, R.ULTIMO_PONTO_ATUALIZADO,\n"
+    "       NVL(R.PROCEDENCIA_FINAL, L.ID_DESTINO_ABATE) ID_DESTINO_ABATE,\n"
+    "       NVL(D.EXIGENCIA_CRONOLOGIA, DR.EXIGENCIA_CRONOLOGIA) EXIGENCIA_CRONOLOGIA,\n"
+    "       NVL(D.MES_MININO_CRONOLOGIA, DR.MES_MININO_CRONOLOGIA) MES_MININO_CRONOLOGIA,\n"
+    "       NVL(D.MES_MAXIMO_CRONOLOGIA, DR.MES_MAXIMO_CRONOLOGIA) MES_MAXIMO_CRONOLOGIA,\n"
+    "       NVL(D.MOTIVO_DESCLASS_CRONOLOGIA, DR.MOTIVO_DESCLASS_CRONOLOGIA) MOTIVO_DESCLASS_CRONOLOGIA,\n"
+    "       R.USUARIO_CLASS_BANDA_B, R.DATA_CLASS_BANDA_B, R.CLASSIFICADO_BANDA_B, R.ULTIMA_BANDA_CLASSIFICADA,\n"
+    "       R.ID_TIPIFICACAO_B, R.ID_QUALIDADE_B, R.ID_CLASSIFICACAO_AUTO, R.ID_CLASSIFICACAO_AUTO_B,\n"
+    "       R.PROCEDENCIA_CLASSFINAL, R.PROCEDENCIA_CLASSFINAL_B, R.ID_ENDERECO_ALMOXARIFADO_B, R.SEXO\n"
+    "  FROM KORVA_PEC.REGISTRO_ABATE R\n"
+    "  JOIN KORVA_PEC.LOTE_ABATE L ON L.ID_LOTE_ABATE = R.ID_LOTE_ABATE\n"
+    "  LEFT JOIN KORVA_PEC.ESPECIE_GADO E ON E.ID_ESPECIE_GADO = R.ID_ESPECIE\n"
+    "  LEFT JOIN KORVA_PEC.DESTINO_ABATE D ON D.ID_DESTINO_ABATE = L.ID_DESTINO_ABATE\n"
+    "  LEFT JOIN KORVA_PEC.DESTINO_ABATE DR ON DR.ID_DESTINO_ABATE = R.PROCEDENCIA_FINAL\n"
+    " WHERE R.DATA_ABATE = :DATA_ABATE\n"
+    "   AND R.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
+    "   AND SUBSTR(R.CRACHA,1,LENGTH(:CRACHA)) = :CRACHA\n"
+    "   AND ((:BANDA = 'A' AND NVL(R.CLASSIFICADO, 0) = 0)\n"
+    "     OR (:BANDA = 'B' AND NVL(R.CLASSIFICADO_BANDA_B, 0) = 0)\n"
+    "     OR (:BANDA = 'AB' AND NVL(R.CLASSIFICADO, 0) = 0 AND NVL(R.CLASSIFICADO_BANDA_B, 0) = 0))");
+
+const QString PermiteDigitacaoManual = QStringLiteral(
+    "SELECT /*PRG #7415*/ PERMITE_DIGIT_MANUAL_CRACHA FROM KORVA_RH.FUNCIONARIO WHERE USERNAME = :USUARIO");
+
+} // namespace korva::classificacao::sql

@@ -1,0 +1,669 @@
+// Identifying a carcass side: reader packets, the badge field, command
+// barcodes and the function keys of the classification screen.
+#include "classification/consultas.h"
+#include "classification/leituracodigo.h"
+#include "classification/tf_classificacaofinal.h"
+#include "db/erros.h"
+#include "devices/portaleitor.h"
+#include "dialogs/tf_verificasenha.h"
+#include "session/globallibrary.h"
+#include "ui/modelorowset.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+
+namespace korva::classificacao {
+
+namespace {
+const QColor kFace(240, 240, 240);
+
+void pinta(QWidget *w, const QColor &fundo, const QColor &texto, int tamanho)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Base, fundo);
+    p.setColor(QPalette::Text, texto);
+    w->setPalette(p);
+    QFont f = w->font();
+    f.setPointSize(tamanho);
+    f.setBold(true);
+    w->setFont(f);
+}
+} // namespace
+
+void TF_ClassificacaoFinal::focaCracha()
+{
+    if (EditCracha->isVisible() && EditCracha->isEnabled())
+        EditCracha->setFocus();
+}
+
+bool TF_ClassificacaoFinal::listaAberta(QComboBox *suspensa) const { return suspensa->isVisible(); }
+
+void TF_ClassificacaoFinal::escondeListas(QComboBox *exceto)
+{
+    for (QComboBox *c : {DBLookupComboBox1, DBLookupComboBox2, DBLookupComboBox3, DBLookupComboBox4, DBLookupComboBox5})
+        if (c != exceto)
+            c->hide();
+    if (pnlIdade->isVisible() && cmbIdade != exceto)
+        cmbIdade->hide();
+}
+
+// The toggle of F5, F6, F7, F10 and F11.
+void TF_ClassificacaoFinal::alternaLista(QComboBox *lista, QWidget *caixa_, const std::function<void()> &abrir)
+{
+    if (lista->isVisible() && !CheckBoxEtiqueta->isChecked()) {
+        caixa_->setFocus();
+        lista->hide();
+        return;
+    }
+    lista->show();
+    abrir();
+    lista->setFocus();
+    escondeListas(lista);
+}
+
+// ---------------------------------------------------------------- record
+
+void TF_ClassificacaoFinal::abreRegistro(const QString &cracha, const QString &bandaLida)
+{
+    cds_Registro.close();
+    cds_Registro.bind(QStringLiteral("CODIGO_EMPRESA"), v_DEFAULT_COMPANY, db::FieldType::Integer);
+    cds_Registro.bind(QStringLiteral("CRACHA"), cracha, db::FieldType::String);
+    cds_Registro.bind(QStringLiteral("DATA_ABATE"), dataAbate(), db::FieldType::DateTime);
+    cds_Registro.bind(QStringLiteral("BANDA"), bandaLida, db::FieldType::String);
+    cds_Registro.open();
+}
+
+void TF_ClassificacaoFinal::RecarregaEspecies()
+{
+    if (GeneroEditavel())
+        return;
+    abreEspecies(campoRegistro(QStringLiteral("ID_LOTE_ABATE")), Q_Parametros.inteiro(QStringLiteral("CONFIRMAR_GENERO_CLAS_FINAL")),
+                 campoRegistro(QStringLiteral("SEXO")).toString());
+    campoEspecie->posiciona(campoRegistro(QStringLiteral("ID_ESPECIE")));
+    QApplication::processEvents();
+}
+
+// With the gender confirmed at the first point: the record's own class and its age bands.
+static void recargaConfirmacaoGenero(TF_ClassificacaoFinal &t)
+{
+    if (t.Q_Parametros.inteiro(QStringLiteral("INFORMA_GENERO_PRIMEIRO_PONTO")) != 1
+        || t.Q_Parametros.inteiro(QStringLiteral("CONFIRMAR_GENERO_CLAS_FINAL")) != 1)
+        return;
+    const QVariant lote = t.cds_Registro.isEmpty() ? QVariant() : t.cds_Registro.value(QStringLiteral("ID_LOTE_ABATE"));
+    t.cds_Especie.bind(QStringLiteral("ID_LOTE_ABATE"), db::isNull(lote) ? QVariant(0) : lote, db::FieldType::Float);
+    t.cds_Especie.bind(QStringLiteral("CODIGO_EMPRESA"), t.v_DEFAULT_COMPANY, db::FieldType::Integer);
+    t.cds_Especie.bind(QStringLiteral("CONFIRMAR_GENERO_CLAS_FINAL"), 1, db::FieldType::Integer);
+    t.cds_Especie.bind(QStringLiteral("SEXO"),
+                       t.cds_Registro.isEmpty() ? QStringLiteral("M") : t.cds_Registro.value(QStringLiteral("SEXO")).toString(),
+                       db::FieldType::String);
+    t.cds_Especie.open();
+    if (!t.cds_Registro.isEmpty())
+        t.campoEspecie->posiciona(t.cds_Registro.value(QStringLiteral("ID_ESPECIE")));
+    t.cds_Idade.bind(QStringLiteral("ID_ESPECIE"), t.cds_Especie.isEmpty() ? QVariant(0) : t.cds_Especie.value(QStringLiteral("ID_ESPECIE_GADO")),
+                     db::FieldType::Float);
+    t.cds_Idade.open();
+}
+
+void TF_ClassificacaoFinal::AplicaClassificacaoAutomatica()
+{
+    const int modo = Q_Parametros.inteiro(QStringLiteral("UTILIZA_CLASS_AUTO_CARCACA"));
+    if (modo == 1) {
+        // The quality an upstream automatic classification recorded on the side.
+        if (cds_Registro.isEmpty())
+            return;
+        const bool ladoA = vBanda == u"A" || vBanda == u"AB";
+        const QVariant auto_ = cds_Registro.value(ladoA ? QStringLiteral("ID_CLASSIFICACAO_AUTO") : QStringLiteral("ID_CLASSIFICACAO_AUTO_B"));
+        if (!db::isNull(auto_) && auto_.toDouble() != 0) {
+            if (!cds_Qualidade.isOpen())
+                cds_Qualidade.open();
+            campoQualidade->posiciona(cds_Registro.value(ladoA ? QStringLiteral("ID_QUALIDADE") : QStringLiteral("ID_QUALIDADE_B")));
+            QApplication::processEvents();
+        }
+    } else if (modo == 2) {
+        throw Erro(QStringLiteral("Atenção! A consulta da Classificação Automatizada 2.0 ainda não está disponível nesta estação."));
+    }
+}
+
+// ---------------------------------------------------------------- serial reader
+
+void TF_ClassificacaoFinal::DataPacketLeitorPacket(const QString &pacote)
+{
+    const QString codigo = filtraCodigo(pacote);
+    if (codigo.isEmpty())
+        return; // noise: nothing to read
+    if (ehComando(codigo)) {
+        ExecutaComandoLeitor(pacote.toUpper());
+        return;
+    }
+    const bool metodoC = Q_Parametros.texto(QStringLiteral("METODO_IDENTIFICA_ANIMAL_ABATE")) == u"C";
+    const CodigoEtiqueta lido = interpretaCodigo(codigo, metodoC, cxDateEditDataAbate->text());
+    if (lido.cracha.isEmpty())
+        return;
+    if (EditCracha->hasFocus()) {
+        EditCracha->setText(codigo.trimmed());
+        vBanda = metodoC ? QStringLiteral("AB") : bandaDoCodigo(EditCracha->text().trimmed());
+        abreRegistro(lido.cracha.trimmed(), vBanda);
+        RecarregaEspecies();
+        recargaConfirmacaoGenero(*this);
+        AplicaClassificacaoAutomatica();
+        const QDate data = converteData(lido.textoData);
+        if (!data.isValid()) {
+            ExibeMensagem(QStringLiteral("Data inválida"), 18);
+            return;
+        }
+        if (data != dataAbate()) {
+            Mensagem(QStringLiteral("Data da Etiqueta Inválida: ") + lido.textoData, 0, true);
+            return;
+        }
+        if (cds_Registro.isEmpty()) {
+            Mensagem(QStringLiteral("Crachá inexistente ou Já foi Lido ! "), 0, true);
+            focaCracha();
+            return;
+        }
+        cds_Registro.edit();
+        if (!CheckBoxEtiqueta->isChecked()) {
+            DBEditEspecie->setFocus();
+            return;
+        }
+        if (Q_Parametros.inteiro(QStringLiteral("CONFIRMAR_GENERO_CLAS_FINAL")) == 0)
+            B_GravaClick();
+    }
+    // Field codes: only method "C" makes six-character badges.
+    if (lido.cracha.size() == 6) {
+        const QChar item = lido.cracha.at(0);
+        const QString chave = lido.cracha.mid(2, 4);
+        struct Campo {
+            QChar c;
+            const char *tabela, *chave;
+            QLineEdit *caixa_;
+        };
+        const Campo campos[] = {{u'1', "KORVA_PEC.ESPECIE_GADO", "ID_ESPECIE_GADO", DBEditEspecie},
+                                {u'2', "KORVA_PEC.TIPIFICACAO_GADO", "ID_TIPIFICACAO_GADO", DBEditTipificacao},
+                                {u'3', "KORVA_PEC.QUALIDADE_CARCACA", "ID_QUALIDADE_CARCACA", DBEditQualidade},
+                                {u'4', "KORVA_PEC.TIPIFICACAO_CARCACA", "ID_TIPIFICACAO_CARCACA", DBEdiTipificacaoCarcaca}};
+        for (const Campo &c : campos)
+            if (item == c.c)
+                c.caixa_->setText(Global_Library->BuscaCampo(QString::fromLatin1(c.tabela), QStringLiteral("DESCRICAO"),
+                                                             QString::fromLatin1(c.chave), QString(), chave.toInt())
+                                      .toString());
+        if (item == u'9')
+            B_GravaClick();
+    }
+}
+
+// ---------------------------------------------------------------- badge field
+
+void TF_ClassificacaoFinal::IdentificaCarcaca()
+{
+    const bool metodoC = Q_Parametros.texto(QStringLiteral("METODO_IDENTIFICA_ANIMAL_ABATE")) == u"C";
+    QString cracha;
+    if (!metodoC) {
+        EditCracha->setText(completaDigitado(EditCracha->text()));
+        const QString campo = EditCracha->text().trimmed();
+        cracha = campo.left(4);
+        if (!cracha.isEmpty())
+            vBanda = bandaDoCodigo(campo);
+    } else {
+        cracha = EditCracha->text().trimmed();
+        vBanda = QStringLiteral("AB");
+    }
+    if (cracha.isEmpty()) {
+        focaCracha();
+        return;
+    }
+    if (!metodoC) {
+        bool numero = false;
+        const int n = cracha.toInt(&numero);
+        if (!numero)
+            throw Erro(QStringLiteral("'%1' não é um valor inteiro válido").arg(cracha));
+        cracha = QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0'));
+    }
+    abreRegistro(cracha, vBanda);
+    RecarregaEspecies();
+    recargaConfirmacaoGenero(*this);
+    AplicaClassificacaoAutomatica();
+    if (!cds_Registro.isEmpty()) {
+        cds_Registro.edit();
+        if (DBEditEnderecamento->isVisible() && !DBEditEnderecamento->text().isEmpty())
+            abreCamara(cds_Endereco.isOpen() ? cds_Endereco.value(QStringLiteral("ID_ENDERECO_ALMOXARIFADO")) : QVariant());
+        if (CheckBoxEtiqueta->isChecked() && Q_Parametros.inteiro(QStringLiteral("CONFIRMAR_GENERO_CLAS_FINAL")) == 0)
+            B_GravaClick();
+    } else {
+        Global_Library->GravaLogAuditoria(EditCracha->text(), QVariant(), QVariant());
+        Mensagem(QStringLiteral("Crachá inexistente ou Já foi Lido ! "), 0, true);
+    }
+    focaCracha();
+}
+
+bool TF_ClassificacaoFinal::PermiteDigitacaoManual(const QString &usuario)
+{
+    db::Query q(Global_Library->DBXConnection, sql::PermiteDigitacaoManual);
+    q.bind(QStringLiteral("USUARIO"), usuario, db::FieldType::String);
+    const QVariant v = q.scalar();
+    return !db::isNull(v) && v.toInt() == 1;
+}
+
+void TF_ClassificacaoFinal::ValidaSequenciaBanda()
+{
+    if (Q_Parametros.inteiro(QStringLiteral("UTILIZA_DESCLASSIFICACAO_BANDA")) != 1
+        || Q_Parametros.inteiro(QStringLiteral("VALIDA_CLASSIF_FINAL_BANDA")) != 1)
+        return;
+    abreListasClassificacao();
+    QString bandaUltima;
+    QVariant sequenciaUltima;
+    if (!CDS_CarcacasClassificadas.isEmpty()) {
+        CDS_CarcacasClassificadas.first();
+        bandaUltima = CDS_CarcacasClassificadas.value(QStringLiteral("BANDA")).toString();
+        sequenciaUltima = CDS_CarcacasClassificadas.value(QStringLiteral("SEQUENCIA_ABATE"));
+    } else {
+        db::Query q(Global_Library->DBXConnection, sql::UltimaCarcacaPesada);
+        q.bind(QStringLiteral("CODIGO_EMPRESA"), v_DEFAULT_COMPANY, db::FieldType::Integer);
+        q.bind(QStringLiteral("DATA_ABATE"), dataAbate(), db::FieldType::DateTime);
+        q.bind(QStringLiteral("CLASSIFICADO_DIF"), difFlag(), db::FieldType::Integer);
+        q.open();
+        if (!q.isEmpty()) {
+            bandaUltima = q.value(QStringLiteral("BANDA")).toString();
+            sequenciaUltima = q.value(QStringLiteral("SEQUENCIA_ABATE"));
+        }
+    }
+    const QVariant sequencia = campoRegistro(QStringLiteral("SEQUENCIA_ABATE"));
+    if (bandaUltima == u"A" && sequenciaUltima.toInt() != sequencia.toInt())
+        throw Erro(QStringLiteral("Atenção! É necessário ler a Etiqueta Sequência ") + sequenciaUltima.toString()
+                   + QStringLiteral(" Banda \"B\""));
+    if (bandaUltima != u"A" && vBanda == u"B")
+        throw Erro(QStringLiteral("Atenção! É necessário ler a Etiqueta da banda \"A\" desta Sequência de Abate"));
+}
+
+void TF_ClassificacaoFinal::ConfiguraModoLeitura()
+{
+    CheckBoxManual->setEnabled(true);
+    pinta(EditCracha, EditCracha->palette().color(QPalette::Base), Qt::black, 35);
+    B_Porta->setEnabled(false);
+    if (parametroPeriferico.TerminalSemPortaSerial == 1 && !CheckBoxManual->isChecked()) {
+        pinta(EditCracha, kFace, Qt::red, 20);
+        EditCracha->setFixedHeight(62);
+        EditCracha->setText(QStringLiteral("Terminal sem porta Serial. Permitido apenas Leitura Manual."));
+        EditCracha->setReadOnly(false);
+        return;
+    }
+    if (CheckBoxManual->isChecked()) {
+        pinta(EditCracha, Qt::white, Qt::black, 35);
+        EditCracha->setReadOnly(false);
+        EditCracha->clear();
+    } else if (parametroPeriferico.TipoLeitor != u"S") {
+        pinta(EditCracha, kFace, Qt::black, 35);
+        EditCracha->setReadOnly(false);
+        EditCracha->clear();
+        EditCracha->setFocus();
+    } else {
+        EditCracha->clear();
+        pinta(EditCracha, kFace, Qt::black, 35);
+        EditCracha->setReadOnly(true);
+        EditCracha->setFocus();
+        B_Porta->setEnabled(true);
+    }
+}
+
+void TF_ClassificacaoFinal::CheckBoxManualClick(QObject *sender)
+{
+    if (sender == CheckBoxEtiqueta && Q_Parametros.inteiro(QStringLiteral("CONFIRMAR_GENERO_CLAS_FINAL")) == 1)
+        Mensagem(QStringLiteral("Atenção Confimar Gênero na classificação está ativo é necessário bipar e etiqueta, confirmar o gênero e acionar o F9"),
+                 8, true);
+    if (CheckBoxManual->isEnabled()) {
+        if (CheckBoxManual->isChecked() && solicita_senha_class_final == 1) {
+            dialogs::TF_VerificaSenha login(this);
+            login.exec();
+            if (login.Conectou && PermiteDigitacaoManual(login.Usuario->text())) {
+                ConfiguraModoLeitura();
+            } else {
+                if (login.Conectou) {
+                    Timer2->stop();
+                    ExibeMensagem(QStringLiteral("\rUsuário sem permissão para digitação manual de Crachá! \rVerifique as permissões no cadastro de funcionário!"),
+                                  18);
+                }
+                CheckBoxManual->setChecked(false);
+                CheckBoxManualClick(CheckBoxManual); // back to the reader's mode
+            }
+        } else {
+            ConfiguraModoLeitura();
+        }
+    }
+    focaCracha();
+}
+
+void TF_ClassificacaoFinal::EditCrachaKeyPress(QChar &Key)
+{
+    const bool permitido = (Key >= u'0' && Key <= u'9') || Key == u'A' || Key == u'B' || Key == u'a' || Key == u'b'
+        || Key == QChar(8) || Key == QChar(3) || Key == QChar(22) || Key == QChar(24);
+    if (!permitido && vCodigoBarraUSB.isEmpty()) {
+        Key = QChar();
+        return;
+    }
+    if (Key == u'a' || Key == u'b')
+        Key = Key.toUpper();
+    if (!CheckBoxManual->isChecked() && !TimerLeitorUSB->isActive())
+        TimerLeitorUSB->start(); // counts from the first character of the burst
+}
+
+void TF_ClassificacaoFinal::EditCrachaKeyDown(int &Key, Qt::KeyboardModifiers Shift)
+{
+    if (parametroPeriferico.TipoLeitor == u"L" && !CheckBoxManual->isChecked() && Key == Qt::Key_V
+        && (Shift & Qt::ControlModifier)) {
+        if (!QApplication::clipboard()->text().isEmpty())
+            QApplication::clipboard()->clear();
+        Key = 0;
+        return;
+    }
+    if (Key == Qt::Key_Return || Key == Qt::Key_Enter) {
+        if (parametroPeriferico.TerminalSemPortaSerial == 1 && !CheckBoxManual->isChecked())
+            return;
+        IdentificaCarcaca();
+    }
+}
+
+void TF_ClassificacaoFinal::TimerLeitorUSBTimer()
+{
+    if (CheckBoxManual->isChecked() || parametroPeriferico.TipoLeitor == u"S")
+        return;
+    if (Q_Parametros.inteiro(QStringLiteral("CONFIRMAR_GENERO_CLAS_FINAL")) == 0)
+        EditCracha->clear();
+    TimerLeitorUSB->stop();
+}
+
+// ---------------------------------------------------------------- keys
+
+void TF_ClassificacaoFinal::FormKeyPress(QChar &Key)
+{
+    if ((Key == u'x' || Key == u'X') && !vCodigoBarraUSB.startsWith(u'X')) {
+        vCodigoBarraUSB = Key;
+        Key = QChar();
+        return;
+    }
+    if (!vCodigoBarraUSB.isEmpty()) {
+        if (Key == QChar(13)) {
+            const QString comando = vCodigoBarraUSB.toUpper();
+            vCodigoBarraUSB.clear();
+            ExecutaComandoLeitor(comando);
+        } else {
+            vCodigoBarraUSB += Key;
+        }
+        Key = QChar();
+        return;
+    }
+    if (Key.isDigit() && !EditCracha->hasFocus())
+        EditCracha->setFocus();
+    TCF_Single_Form7::FormKeyPress(Key);
+}
+
+void TF_ClassificacaoFinal::FormKeyDown(int &Key, Qt::KeyboardModifiers Shift)
+{
+    teclasDeFuncao(Key, Shift);
+    // The badge field's own key-down runs right after the form's.
+    if (Key != 0 && EditCracha->hasFocus())
+        EditCrachaKeyDown(Key, Shift);
+}
+
+void TF_ClassificacaoFinal::teclasDeFuncao(int &Key, Qt::KeyboardModifiers Shift)
+{
+    const bool semModificador = !(Shift & (Qt::AltModifier | Qt::ControlModifier));
+    const QVariant lote = campoRegistro(QStringLiteral("ID_LOTE_ABATE"));
+    switch (Key) {
+    case Qt::Key_F2:
+        if (!semModificador)
+            return;
+        CheckBoxManual->setChecked(!CheckBoxManual->isChecked());
+        CheckBoxManualClick(CheckBoxManual);
+        Key = 0;
+        return;
+    case Qt::Key_F3:
+        focaCracha();
+        Key = 0;
+        return;
+    case Qt::Key_F4:
+        CheckBoxEtiqueta->setChecked(!CheckBoxEtiqueta->isChecked());
+        CheckBoxManualClick(CheckBoxEtiqueta);
+        Key = 0;
+        return;
+    case Qt::Key_F5:
+        if (DBLookupComboBox1->isVisible() && !CheckBoxEtiqueta->isChecked()) {
+            DBEditEspecie->setFocus();
+            DBLookupComboBox1->hide();
+        } else if (GeneroEditavel()) {
+            DBLookupComboBox1->show();
+            if (!cds_Especie.isOpen()) {
+                const bool comRegistro = !db::isNull(lote);
+                abreEspecies(lote, comRegistro ? Q_Parametros.inteiro(QStringLiteral("CONFIRMAR_GENERO_CLAS_FINAL")) : 0,
+                             comRegistro ? campoRegistro(QStringLiteral("SEXO")).toString() : QStringLiteral("M"));
+            }
+            DBLookupComboBox1->setFocus();
+        } else {
+            DBLookupComboBox1->hide();
+        }
+        escondeListas(DBLookupComboBox1);
+        Key = 0;
+        return;
+    case Qt::Key_F6:
+        alternaLista(DBLookupComboBox2, DBEditTipificacao, [this] { if (!cds_Tipificacao.isOpen()) cds_Tipificacao.open(); });
+        Key = 0;
+        return;
+    case Qt::Key_F7:
+        alternaLista(DBLookupComboBox4, DBEdiTipificacaoCarcaca, [this] { if (!cds_TipificacaoCarcaca.isOpen()) cds_TipificacaoCarcaca.open(); });
+        Key = 0;
+        return;
+    case Qt::Key_F8: {
+        const int modo = Q_Parametros.inteiro(QStringLiteral("UTILIZA_CLASS_AUTO_CARCACA"));
+        if (modo != 2) {
+            if (!DBLookupComboBox3->isVisible() || CheckBoxEtiqueta->isChecked()) {
+                DBLookupComboBox3->show();
+                cds_Qualidade.open();
+                DBLookupComboBox3->setFocus();
+                escondeListas(DBLookupComboBox3);
+            } else if (modo == 0) {
+                DBEditQualidade->setFocus();
+                DBLookupComboBox3->hide();
+            }
+        }
+        Key = 0;
+        return;
+    }
+    case Qt::Key_F9:
+        if (B_Grava->isEnabled())
+            B_Grava->click();
+        Key = 0;
+        return;
+    case Qt::Key_F10:
+        if (pnlIdade->isVisible()) {
+            alternaLista(cmbIdade, edtIdade, [this] { abreIdade(cds_Especie.isOpen() ? cds_Especie.value(QStringLiteral("ID_ESPECIE_GADO")) : QVariant()); });
+            Key = 0;
+        }
+        return;
+    case Qt::Key_F11:
+        if (Q_Parametros.inteiro(QStringLiteral("UTILIZA_END_CLASS_FINAL")) == 1) {
+            alternaLista(DBLookupComboBox5, DBEditEnderecamento, [this] { abreEndereco(); });
+            Key = 0;
+        }
+        return;
+    case Qt::Key_F12:
+        if (pnlOcorrenciasQualidades->isVisible()) {
+            if (Shift & Qt::AltModifier)
+                cmbOcorrencia->setFocus();
+            else
+                cmbBanda->setFocus();
+            Key = 0;
+        }
+        return;
+    case Qt::Key_D:
+        if ((Shift & Qt::ControlModifier) && (Shift & Qt::ShiftModifier)) {
+            Key = 0;
+            bool ok = false;
+            const QString resposta = QInputDialog::getText(this, QStringLiteral("Alteração Data Abate"), QStringLiteral("Data Abate:"),
+                                                           QLineEdit::Normal, QString(), &ok);
+            if (!ok || resposta.isEmpty())
+                return;
+            const QDate d = converteData(resposta);
+            cxDateEditDataAbate->setDate(d.isValid() ? d : db::fromDelphiDate(Global_Library->DataHoraServidor()).date());
+        }
+        return;
+    default:
+        return;
+    }
+}
+
+// ---------------------------------------------------------------- commands
+
+void TF_ClassificacaoFinal::ExecutaComandoLeitor(QString texto)
+{
+    const QString resto = texto.mid(1);
+    auto clique = [](QToolButton *b) {
+        if (b->isEnabled() && b->isVisible())
+            b->click();
+    };
+    const QVariant lote = campoRegistro(QStringLiteral("ID_LOTE_ABATE"));
+    const int confirmar = Q_Parametros.inteiro(QStringLiteral("CONFIRMAR_GENERO_CLAS_FINAL"));
+    const QString sexo = campoRegistro(QStringLiteral("SEXO")).toString();
+    // The pattern of F5..F11 for a command: show the list and focus it.
+    auto comandoLista = [this](QComboBox *lista, QWidget *caixa_, const std::function<void()> &abrir) {
+        if (lista->isVisible() && !CheckBoxEtiqueta->isChecked()) {
+            abrir();
+            caixa_->setFocus();
+        } else {
+            lista->show();
+            abrir();
+            lista->setFocus();
+        }
+        if (lista->isVisible() && lista->isEnabled())
+            lista->setFocus();
+    };
+
+    // First dispatch, on the text as received.
+    if (resto.startsWith(u"ALTS"))
+        B_Sair->click();
+    else if (resto.startsWith(u"ALTC"))
+        clique(B_Porta);
+    else if (resto.startsWith(u"ALTU"))
+        clique(b_UltimaEtiqueta);
+    else if (resto.startsWith(u"ALTB"))
+        clique(b_EtiquetaBranco);
+    else if (resto.startsWith(u"ALTV"))
+        clique(b_SegundaVia);
+    else if (resto.startsWith(u"F2") && CheckBoxManual->isEnabled()) {
+        CheckBoxManual->setChecked(!CheckBoxManual->isChecked());
+        CheckBoxManualClick(CheckBoxManual);
+    } else if (resto.startsWith(u"F4") && CheckBoxEtiqueta->isEnabled()) {
+        CheckBoxEtiqueta->setChecked(!CheckBoxEtiqueta->isChecked());
+        CheckBoxManualClick(CheckBoxEtiqueta);
+    } else if (resto.startsWith(u"F9")) {
+        clique(B_Grava);
+    } else if (resto.startsWith(u"F5")) {
+        if (DBLookupComboBox1->isEnabled()) {
+            auto abrir = [&] {
+                if (GeneroEditavel() && !cds_Especie.isOpen())
+                    abreEspecies(lote, confirmar, sexo);
+            };
+            if (DBLookupComboBox1->isVisible() && !CheckBoxEtiqueta->isChecked()) {
+                abrir();
+                DBEditEspecie->setFocus();
+            } else if (GeneroEditavel()) {
+                texto = texto.mid(3);
+                DBLookupComboBox1->show();
+                abrir();
+                DBLookupComboBox1->setFocus();
+            }
+            if (DBLookupComboBox1->isVisible())
+                DBLookupComboBox1->setFocus();
+        }
+    } else if (resto.startsWith(u"F6") || resto.startsWith(u"F7") || resto.startsWith(u"F8")) {
+        texto = texto.mid(3);
+        if (resto.startsWith(u"F6"))
+            comandoLista(DBLookupComboBox2, DBEditTipificacao, [this] { if (!cds_Tipificacao.isOpen()) cds_Tipificacao.open(); });
+        else if (resto.startsWith(u"F7"))
+            comandoLista(DBLookupComboBox4, DBEdiTipificacaoCarcaca, [this] { if (!cds_TipificacaoCarcaca.isOpen()) cds_TipificacaoCarcaca.open(); });
+        else
+            comandoLista(DBLookupComboBox3, DBEditQualidade, [this] { if (!cds_Qualidade.isOpen()) cds_Qualidade.open(); });
+    } else if (resto.startsWith(u"F10") && pnlIdade->isVisible()) {
+        texto = texto.mid(4);
+        comandoLista(cmbIdade, edtIdade, [this] { abreIdade(cds_Especie.isOpen() ? cds_Especie.value(QStringLiteral("ID_ESPECIE_GADO")) : QVariant()); });
+    } else if (resto.startsWith(u"F11") && Q_Parametros.inteiro(QStringLiteral("UTILIZA_END_CLASS_FINAL")) == 1) {
+        texto = texto.mid(4);
+        comandoLista(DBLookupComboBox5, DBEditEnderecamento, [this] { abreEndereco(); });
+    }
+
+    // Second dispatch, on the text as left by the first.
+    const QString aparado = texto.trimmed();
+    if (aparado == u"XF12-EX") {
+        if (pnlOcorrenciasQualidades->isVisible() && !ModoExclusaoOcorrenciaAtivo)
+            ativaDesativaModoExclusaoOcorrencia(true);
+    } else if (aparado == u"XF12-C-EX") {
+        if (pnlOcorrenciasQualidades->isVisible() && ModoExclusaoOcorrenciaAtivo)
+            ativaDesativaModoExclusaoOcorrencia(false);
+    } else if (texto.mid(1, 3) == u"F12") {
+        if (pnlOcorrenciasQualidades->isVisible()) {
+            cmbBanda->setFocus();
+            const QString b = aparado.mid(5, 2).trimmed();
+            const int i = cmbBanda->findText(b);
+            cmbBanda->setCurrentIndex(i >= 0 ? i : 0);
+            banda = cmbBanda->currentText();
+        }
+    } else if (texto.mid(1, 7) == u"ALT+F12") {
+        if (pnlOcorrenciasQualidades->isVisible()) {
+            cmbOcorrencia->setFocus();
+            QString codigo = aparado;
+            codigo.remove(u'\r').remove(u'\n');
+            codigo = codigo.mid(9).trimmed();
+            if (cds_Ocorrencia.isOpen() && cds_Ocorrencia.locate(QStringLiteral("CODIGO"), codigo)) {
+                campoOcorrencia->mostraAtual();
+                btnAdicionarOcorrenciaClick();
+            } else {
+                Mensagem(QStringLiteral("Atenção! Código Ocorrência não localizado. Por vafor verifique."), 10, true);
+            }
+        }
+    } else if (texto.mid(1, 2) == u"F3" && EditCracha->isVisible() && EditCracha->isEnabled()) {
+        EditCracha->setFocus();
+    } else {
+        QString valor = texto.toUpper();
+        valor.remove(u'X').remove(u'\r').remove(u'\n');
+        QWidget *foco = QApplication::focusWidget();
+        const struct {
+            QComboBox *lista;
+            CampoLista *campo;
+        } listas[] = {{DBLookupComboBox1, campoEspecie.get()},       {DBLookupComboBox2, campoTipificacao.get()},
+                      {DBLookupComboBox4, campoTipificacaoCarcaca.get()}, {DBLookupComboBox3, campoQualidade.get()},
+                      {cmbIdade, campoIdade.get()},                  {DBLookupComboBox5, campoEndereco.get()}};
+        for (const auto &l : listas) {
+            if (foco != l.lista || !l.campo->lista()->isOpen())
+                continue;
+            if (l.lista == DBLookupComboBox1 && !GeneroEditavel())
+                continue;
+            if (l.campo->lista()->locate(l.campo->campoChave(), valor, true, true))
+                l.campo->mostraAtual();
+        }
+    }
+    vCodigoBarraUSB.clear();
+}
+
+// ---------------------------------------------------------------- what later work fills in
+
+void TF_ClassificacaoFinal::B_GravaClick()
+{
+    throw Erro(QStringLiteral("Atenção! A gravação da classificação ainda não está disponível nesta versão da estação."));
+}
+
+void TF_ClassificacaoFinal::btnAdicionarOcorrenciaClick() {}
+void TF_ClassificacaoFinal::btnExcluirOcorrenciaClick() {}
+void TF_ClassificacaoFinal::ativaDesativaModoExclusaoOcorrencia(bool ativa) { ModoExclusaoOcorrenciaAtivo = ativa; }
+void TF_ClassificacaoFinal::b_UltimaEtiquetaClick() {}
+void TF_ClassificacaoFinal::b_EtiquetaBrancoClick() {}
+void TF_ClassificacaoFinal::b_SegundaViaClick() {}
+void TF_ClassificacaoFinal::B_CarregarGRFClick() {}
+void TF_ClassificacaoFinal::bEstornoClick() {}
+
+} // namespace korva::classificacao

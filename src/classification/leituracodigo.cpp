@@ -1,0 +1,37 @@
+#include "classification/leituracodigo.h"
+
+namespace korva::classificacao {
+
+QString filtraCodigo(const QString &pacote)
+{
+    QString out;
+    for (QChar c : pacote)
+        if ((c >= u'0' && c <= u'9') || c == u'A' || c == u'B')
+            out += c;
+    return out;
+}
+
+bool ehComando(const QString &codigoFiltrado) { return codigoFiltrado.isEmpty() || !codigoFiltrado.at(0).isDigit(); }
+
+QString bandaDoCodigo(const QString &codigoAparado)
+{
+    const QString c = codigoAparado.mid(12, 1);
+    return c == u"A" || c == u"B" ? c : QStringLiteral("AB");
+}
+
+CodigoEtiqueta interpretaCodigo(const QString &codigo, bool metodoC, const QString &textoDataCaixa)
+{
+    const QString t = codigo.trimmed();
+    if (metodoC)
+        return {t, textoDataCaixa, QStringLiteral("AB")};
+    return {t.left(4), t.mid(4, 2) + u'/' + t.mid(6, 2) + u'/' + t.mid(8, 4), bandaDoCodigo(t)};
+}
+
+QString completaDigitado(const QString &campo) { return campo.size() == 11 ? u'0' + campo : campo; }
+
+QDate converteData(const QString &texto)
+{
+    return QDate::fromString(texto.trimmed(), QStringLiteral("dd/MM/yyyy"));
+}
+
+} // namespace korva::classificacao

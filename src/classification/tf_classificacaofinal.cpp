@@ -1,0 +1,939 @@
+// The screen's construction, start-up, lists and timers.
+#include "classification/tf_classificacaofinal.h"
+
+#include "classification/consultas.h"
+#include "db/erros.h"
+#include "devices/pacoteleitor.h"
+#include "devices/portaleitor.h"
+#include "devices/rotinasleitor.h"
+#include "dialogs/mensagens.h"
+#include "dialogs/tf_mensagem7.h"
+#include "labels/imprimeetq.h"
+#include "platform/configuracao.h"
+#include "session/globallibrary.h"
+#include "ui/modelorowset.h"
+#include "ui/operador.h"
+#include "ui/protegido.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QToolBar>
+#include <QIdentityProxyModel>
+#include <QLabel>
+#include <QProgressBar>
+#include <QSoundEffect>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+#include <QUrl>
+
+namespace korva::classificacao {
+
+namespace {
+
+const QStringList kPortas = {QStringLiteral("PRN"),  QStringLiteral("TSPRN"), QStringLiteral("LPT1"),
+                             QStringLiteral("LPT2"), QStringLiteral("LPT3"),  QStringLiteral("COM1"),
+                             QStringLiteral("COM2"), QStringLiteral("COM3"),  QString()};
+
+const QColor kNavy(0, 0, 128);
+const QColor kBotao(240, 240, 240);
+
+QLabel *rotulo(QWidget *pai, const QString &nome, const QString &texto, int x, int y, int w = 150, int h = 20)
+{
+    auto *l = new QLabel(texto, pai);
+    l->setObjectName(nome);
+    l->setGeometry(x, y, w, h);
+    return l;
+}
+
+QLineEdit *caixa(QWidget *pai, const QString &nome, int x, int y, int w, int h = 32)
+{
+    auto *e = new QLineEdit(pai);
+    e->setObjectName(nome);
+    e->setReadOnly(true);
+    e->setGeometry(x, y, w, h);
+    QFont f = e->font();
+    f.setPointSize(14);
+    f.setBold(true);
+    e->setFont(f);
+    return e;
+}
+
+QComboBox *suspensa(QWidget *pai, const QString &nome, int x, int y, int w, int h = 32)
+{
+    auto *c = new QComboBox(pai);
+    c->setObjectName(nome);
+    c->setGeometry(x, y, w, h);
+    QFont f = c->font();
+    f.setPointSize(12);
+    c->setFont(f);
+    return c;
+}
+
+// Column captions of a grid by column name (the row set keeps the names).
+class Titulos : public QIdentityProxyModel {
+public:
+    Titulos(QHash<QString, QString> t, QObject *pai) : QIdentityProxyModel(pai), m_t(std::move(t)) {}
+    QVariant headerData(int secao, Qt::Orientation o, int papel) const override
+    {
+        const QVariant v = QIdentityProxyModel::headerData(secao, o, papel);
+        return o == Qt::Horizontal && papel == Qt::DisplayRole ? m_t.value(v.toString(), v.toString()) : v;
+    }
+
+private:
+    QHash<QString, QString> m_t;
+};
+
+QTableView *grade(QWidget *pai, const QString &nome, ui::ModeloRowSet *&modelo, const QHash<QString, QString> &titulos = {})
+{
+    auto *g = new QTableView(pai);
+    g->setObjectName(nome);
+    g->setSelectionBehavior(QAbstractItemView::SelectRows);
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->verticalHeader()->hide();
+    g->horizontalHeader()->setStretchLastSection(true);
+    modelo = new ui::ModeloRowSet(g);
+    auto *proxy = new Titulos(titulos, g);
+    proxy->setSourceModel(modelo);
+    g->setModel(proxy);
+    return g;
+}
+
+void cor(QWidget *w, QPalette::ColorRole papel, const QColor &c)
+{
+    QPalette p = w->palette();
+    p.setColor(papel, c);
+    w->setPalette(p);
+}
+
+} // namespace
+
+CampoCracha::CampoCracha(TF_ClassificacaoFinal *tela, QWidget *parent) : QLineEdit(parent), m_tela(tela) {}
+
+void CampoCracha::keyPressEvent(QKeyEvent *e)
+{
+    bool seguir = true;
+    ui::protegido(m_tela, [&] {
+        // Key-down already ran through the form's preview (FormKeyDown).
+        const QString t = e->text();
+        if (t.size() == 1 && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            QChar c = t.at(0);
+            m_tela->EditCrachaKeyPress(c);
+            if (c.isNull()) {
+                seguir = false;
+                return;
+            }
+            if (c != t.at(0)) {
+                insert(QString(c));
+                seguir = false;
+            }
+        }
+    });
+    if (seguir)
+        QLineEdit::keyPressEvent(e);
+}
+
+TF_ClassificacaoFinal::TF_ClassificacaoFinal(QWidget *parent)
+    : ui::TCF_Single_Form7(parent), Q_Parametros(Global_Library->DBXConnection),
+      Q_TestaMetodo(Global_Library->DBXConnection, sql::TestaMetodo),
+      Q_LinhaProducao(Global_Library->DBXConnection, sql::LinhaProducao),
+      Q_AClassificar(Global_Library->DBXConnection, sql::AClassificar),
+      Q_Classificados(Global_Library->DBXConnection, sql::Classificados),
+      Q_UltimaClassificacao(Global_Library->DBXConnection, sql::UltimaClassificacao),
+      cds_Registro(Global_Library->DBXConnection, sql::Registro), cds_Especie(Global_Library->DBXConnection, sql::Especie),
+      cds_Tipificacao(Global_Library->DBXConnection, sql::Tipificacao),
+      cds_TipificacaoCarcaca(Global_Library->DBXConnection, sql::TipificacaoCarcaca),
+      cds_Qualidade(Global_Library->DBXConnection, sql::Qualidade), cds_Idade(Global_Library->DBXConnection, sql::Idade),
+      cds_Endereco(Global_Library->DBXConnection, sql::Endereco), CDS_Camara(Global_Library->DBXConnection, sql::Camara),
+      cds_Ocorrencia(Global_Library->DBXConnection, sql::Ocorrencia), cds_OcorrenciaQualidade(Global_Library->DBXConnection),
+      CDS_CarcacasClassificadas(Global_Library->DBXConnection, sql::CarcacasClassificadas),
+      cdsParametroBalanca(Global_Library->DBXConnection, sql::ParametroBalanca)
+{
+    setObjectName(QStringLiteral("F_ClassificacaoFinal"));
+    setWindowTitle(QStringLiteral("Classificação Final"));
+    montarTela();
+}
+
+TF_ClassificacaoFinal::~TF_ClassificacaoFinal()
+{
+    // The grids and lists go with the dialog, after the row sets they show.
+    for (ui::ModeloRowSet *m : {modeloCarcacas, modeloClassificados, modeloAClassificar, modeloOcorrencias})
+        m->setRowSet(nullptr);
+    for (db::RowSet *rs : std::initializer_list<db::RowSet *>{&cds_Especie, &cds_Tipificacao, &cds_TipificacaoCarcaca, &cds_Qualidade,
+                                                               &cds_Idade, &cds_Endereco, &cds_Ocorrencia})
+        rs->afterScroll = nullptr;
+    DataPacketLeitor->aoReceberPacote = nullptr;
+}
+
+void TF_ClassificacaoFinal::montarTela()
+{
+    setTamanhoCliente(1024, 697);
+    B_Grava = adicionaBotao(QStringLiteral("B_Grava"), QStringLiteral("<F9> &Grava e Imprime"), QStringLiteral("Grava e Imprime"));
+    B_Porta = adicionaBotao(QStringLiteral("B_Porta"), QStringLiteral("&Configurar"));
+    ComLed1 = new QLabel(QStringLiteral("●"), ToolBar1);
+    ComLed1->setObjectName(QStringLiteral("ComLed1"));
+    ComLed1->setToolTip(QStringLiteral("Leitor Desativado"));
+    ComLed1->setFixedWidth(18);
+    ToolBar1->insertWidget(m_ancoraBotoes, ComLed1);
+    b_UltimaEtiqueta = adicionaBotao(QStringLiteral("b_UltimaEtiqueta"), QStringLiteral("&Última Etiqueta"));
+    b_EtiquetaBranco = adicionaBotao(QStringLiteral("b_EtiquetaBranco"), QStringLiteral("Etiqueta em &Branco"));
+    b_SegundaVia = adicionaBotao(QStringLiteral("b_SegundaVia"), QStringLiteral("Segunda &Via"));
+    B_CarregarGRF = adicionaBotao(QStringLiteral("B_CarregarGRF"), QStringLiteral("Carregar GRF"));
+    bEstorno = adicionaBotao(QStringLiteral("bEstorno"), QStringLiteral("Estornar"), QStringLiteral("Estornar a última classificação realizada!"));
+    for (QToolButton *b : {B_Grava, B_Porta, b_UltimaEtiqueta, b_EtiquetaBranco, b_SegundaVia, B_CarregarGRF, bEstorno})
+        b->setFixedWidth(qMax(70, b->sizeHint().width()));
+
+    // Top strip.
+    lblDataAbate = rotulo(this, QStringLiteral("lblDataAbate"), QStringLiteral("Data do Abate"), 8, 46, 90);
+    cxDateEditDataAbate = new QDateEdit(this);
+    cxDateEditDataAbate->setObjectName(QStringLiteral("cxDateEditDataAbate"));
+    cxDateEditDataAbate->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    cxDateEditDataAbate->setGeometry(100, 42, 110, 26);
+    cxDateEditDataAbate->setEnabled(false);
+    lblEstacao = rotulo(this, QStringLiteral("lblEstacao"), QStringLiteral("Classificação Final"), 222, 42, 190, 26);
+    QFont fe = lblEstacao->font();
+    fe.setPointSize(12);
+    fe.setBold(true);
+    lblEstacao->setFont(fe);
+    CheckBoxManual = new QCheckBox(QStringLiteral("<F2> Manual"), this);
+    CheckBoxManual->setObjectName(QStringLiteral("CheckBoxManual"));
+    CheckBoxManual->setGeometry(420, 44, 110, 22);
+    CheckBoxEtiqueta = new QCheckBox(QStringLiteral("<F4> Impressão Automática"), this);
+    CheckBoxEtiqueta->setObjectName(QStringLiteral("CheckBoxEtiqueta"));
+    CheckBoxEtiqueta->setGeometry(530, 44, 165, 22);
+    CheckBoxEtiqueta->setChecked(true);
+    lblPortasImpressora = rotulo(this, QStringLiteral("lblPortasImpressora"), QStringLiteral("Impressão Simultânea"), 8, 76, 140);
+    cmbPorta1 = suspensa(this, QStringLiteral("cmbPorta1"), 150, 72, 90, 26);
+    cmbPorta2 = suspensa(this, QStringLiteral("cmbPorta2"), 246, 72, 90, 26);
+    cmbPorta1->addItems(kPortas);
+    cmbPorta2->addItems(kPortas);
+
+    lblCracha = rotulo(this, QStringLiteral("lblCracha"), QStringLiteral("<F3> Crachá Identificador"), 8, 100, 200, 16);
+    EditCracha = new CampoCracha(this, this);
+    EditCracha->setObjectName(QStringLiteral("EditCracha"));
+    EditCracha->setGeometry(8, 116, 680, 62);
+    connect(EditCracha, &QLineEdit::textEdited, EditCracha, [this](const QString &t) {
+        if (t != t.toUpper()) {
+            const int pos = EditCracha->cursorPosition();
+            EditCracha->setText(t.toUpper());
+            EditCracha->setCursorPosition(pos);
+        }
+    });
+
+    GroupBoxLote = new QGroupBox(QStringLiteral("Lote"), this);
+    GroupBoxLote->setObjectName(QStringLiteral("GroupBoxLote"));
+    GroupBoxLote->setGeometry(8, 180, 262, 42);
+    rotulo(GroupBoxLote, QStringLiteral("lblSequenciaLote"), QStringLiteral("Sequência"), 6, 16, 60);
+    DBEditSequencia = caixa(GroupBoxLote, QStringLiteral("DBEditSequencia"), 68, 14, 60, 24);
+    rotulo(GroupBoxLote, QStringLiteral("lblNumeroLote"), QStringLiteral("Número"), 136, 16, 50);
+    DBEditNumero = caixa(GroupBoxLote, QStringLiteral("DBEditNumero"), 188, 14, 66, 24);
+    GroupBoxSequencial = new QGroupBox(QStringLiteral("Sequencial Abate"), this);
+    GroupBoxSequencial->setObjectName(QStringLiteral("GroupBoxSequencial"));
+    GroupBoxSequencial->setGeometry(276, 180, 140, 42);
+    DBEditSequencialAbate = caixa(GroupBoxSequencial, QStringLiteral("DBEditSequencialAbate"), 8, 14, 124, 24);
+    GroupBoxUltimaSequencia = new QGroupBox(QStringLiteral("Última Sequência Classificada"), this);
+    GroupBoxUltimaSequencia->setObjectName(QStringLiteral("GroupBoxUltimaSequencia"));
+    GroupBoxUltimaSequencia->setGeometry(424, 180, 264, 42);
+    lblUltimaSequencia = rotulo(GroupBoxUltimaSequencia, QStringLiteral("lblUltimaSequencia"), QString(), 8, 16, 248, 22);
+    QFont fu = lblUltimaSequencia->font();
+    fu.setPointSize(12);
+    fu.setBold(true);
+    lblUltimaSequencia->setFont(fu);
+
+    // The classification rows.
+    struct Linha {
+        QLabel *&rotulo_;
+        const char *nomeRotulo, *texto;
+        QLineEdit *&caixa_;
+        const char *nomeCaixa;
+        QComboBox *&lista_;
+        const char *nomeLista;
+        int y;
+    };
+    const Linha linhas[] = {
+        {lblGenero, "lblGenero", "<F5> Gênero", DBEditEspecie, "DBEditEspecie", DBLookupComboBox1, "DBLookupComboBox1", 228},
+        {lblTipificacao, "lblTipificacao", "<F6> Destino", DBEditTipificacao, "DBEditTipificacao", DBLookupComboBox2, "DBLookupComboBox2", 274},
+        {lblTipificacaoCarcaca, "lblTipificacaoCarcaca", "<F7> Tipificação", DBEdiTipificacaoCarcaca, "DBEdiTipificacaoCarcaca",
+         DBLookupComboBox4, "DBLookupComboBox4", 320},
+        {lblQualidade, "lblQualidade", "<F8> Qualidade", DBEditQualidade, "DBEditQualidade", DBLookupComboBox3, "DBLookupComboBox3", 366},
+    };
+    for (const Linha &l : linhas) {
+        l.rotulo_ = rotulo(this, QString::fromLatin1(l.nomeRotulo), QString::fromUtf8(l.texto), 8, l.y + 8, 140);
+        l.caixa_ = caixa(this, QString::fromLatin1(l.nomeCaixa), 150, l.y, 270);
+        l.lista_ = suspensa(this, QString::fromLatin1(l.nomeLista), 426, l.y, 262);
+    }
+    pnlIdade = new QWidget(this);
+    pnlIdade->setObjectName(QStringLiteral("pnlIdade"));
+    pnlIdade->setGeometry(0, 412, 696, 44);
+    lblIdade = rotulo(pnlIdade, QStringLiteral("lblIdade"), QStringLiteral("<F10> Idade Faixa"), 8, 10, 140);
+    edtIdade = caixa(pnlIdade, QStringLiteral("edtIdade"), 150, 4, 270);
+    cmbIdade = suspensa(pnlIdade, QStringLiteral("cmbIdade"), 426, 4, 262);
+    lblEnderecamento = rotulo(this, QStringLiteral("lblEnderecamento"), QStringLiteral("<F11> Endereçamento"), 8, 421, 140);
+    DBEditEnderecamento = caixa(this, QStringLiteral("DBEditEnderecamento"), 150, 415, 270);
+    DBLookupComboBox5 = suspensa(this, QStringLiteral("DBLookupComboBox5"), 426, 415, 262);
+    GroupBox3 = new QGroupBox(QStringLiteral("Câmara:"), this);
+    GroupBox3->setObjectName(QStringLiteral("GroupBox3"));
+    GroupBox3->setGeometry(280, 460, 408, 52);
+    lblCamara = rotulo(GroupBox3, QStringLiteral("lblCamara"), QString(), 8, 14, 392, 16);
+    lblCapacidade = rotulo(GroupBox3, QStringLiteral("lblCapacidade"), QStringLiteral("Capacidade"), 8, 32, 130, 16);
+    lblEnderecado = rotulo(GroupBox3, QStringLiteral("lblEnderecado"), QStringLiteral("Endereçado"), 140, 32, 130, 16);
+    lblRestante = rotulo(GroupBox3, QStringLiteral("lblRestante"), QStringLiteral("Restante"), 272, 32, 130, 16);
+    lblEtiquetas = rotulo(this, QStringLiteral("lblEtiquetas"), QStringLiteral("Gerando Etiquetas"), 8, 520, 130);
+    Gauge1 = new QProgressBar(this);
+    Gauge1->setObjectName(QStringLiteral("Gauge1"));
+    Gauge1->setGeometry(140, 520, 548, 20);
+    lblEtiquetas->hide();
+    Gauge1->hide();
+
+    // Bottom panel: lots classified and to classify (count panel).
+    pnlClassificados = new QWidget(this);
+    pnlClassificados->setObjectName(QStringLiteral("pnlClassificados"));
+    pnlClassificados->setGeometry(0, 697 - 150, 696, 150);
+    rotulo(pnlClassificados, QStringLiteral("lblClassificado"), QStringLiteral("Classificado"), 8, 2, 200);
+    rotulo(pnlClassificados, QStringLiteral("lblAClassificar"), QStringLiteral("A Classificar"), 352, 2, 200);
+    DBGridClassificados = grade(pnlClassificados, QStringLiteral("DBGridClassificados"), modeloClassificados,
+                                {{QStringLiteral("LOTE"), QStringLiteral("Lote")}, {QStringLiteral("GENERO"), QStringLiteral("Genero")}, {QStringLiteral("QTDE"), QStringLiteral("Qtde.")}});
+    DBGridClassificados->setGeometry(8, 22, 336, 122);
+    DBGridAClassificar = grade(pnlClassificados, QStringLiteral("DBGridAClassificar"), modeloAClassificar,
+                               {{QStringLiteral("LOTE"), QStringLiteral("Lote")}, {QStringLiteral("GENERO"), QStringLiteral("Genero")}, {QStringLiteral("QTDE"), QStringLiteral("Qtde.")}});
+    DBGridAClassificar->setGeometry(352, 22, 336, 122);
+    modeloClassificados->setRowSet(&Q_Classificados);
+    modeloAClassificar->setRowSet(&Q_AClassificar);
+
+    // Right panel: recent classifications and quality occurrences.
+    pnlDireito = new QWidget(this);
+    pnlDireito->setObjectName(QStringLiteral("pnlDireito"));
+    pnlDireito->setGeometry(696, 40, 328, 657);
+    pnlCarcacasClassificadas = new QWidget(pnlDireito);
+    pnlCarcacasClassificadas->setObjectName(QStringLiteral("pnlCarcacasClassificadas"));
+    rotulo(pnlCarcacasClassificadas, QStringLiteral("lblCarcacasClassificadas"), QStringLiteral("Carcaças Classificadas"), 4, 2, 300);
+    DBGrid2 = grade(pnlCarcacasClassificadas, QStringLiteral("DBGrid2"), modeloCarcacas,
+                    {{QStringLiteral("SEQUENCIA_ABATE"), QStringLiteral("Sequência")}, {QStringLiteral("BANDA"), QStringLiteral("Banda")},
+                     {QStringLiteral("HORA_CLASSIFICACAO"), QStringLiteral("Hora Classificação")}, {QStringLiteral("SIGLA"), QStringLiteral("Habilitação")}});
+    DBGrid2->setEnabled(false);
+    modeloCarcacas->setRowSet(&CDS_CarcacasClassificadas);
+    pnlOcorrenciasQualidades = new QWidget(pnlDireito);
+    pnlOcorrenciasQualidades->setObjectName(QStringLiteral("pnlOcorrenciasQualidades"));
+    pnlOcorrenciasQualidades->setAutoFillBackground(true);
+    lbllOcorrenciaQualidade = rotulo(pnlOcorrenciasQualidades, QStringLiteral("lbllOcorrenciaQualidade"),
+                                     QStringLiteral("Ocorrências Qualidade"), 4, 2, 300);
+    lblBanda = rotulo(pnlOcorrenciasQualidades, QStringLiteral("lblBanda"), QStringLiteral("<F12>Banda"), 4, 26, 80);
+    cmbBanda = suspensa(pnlOcorrenciasQualidades, QStringLiteral("cmbBanda"), 88, 22, 70, 26);
+    cmbBanda->addItems({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("AB")});
+    lblOcorrencia = rotulo(pnlOcorrenciasQualidades, QStringLiteral("lblOcorrencia"), QStringLiteral("<ALT+F12>Ocorrência"), 4, 58, 130);
+    cmbOcorrencia = suspensa(pnlOcorrenciasQualidades, QStringLiteral("cmbOcorrencia"), 136, 54, 110, 26);
+    btnAdicionarOcorrencia = new QToolButton(pnlOcorrenciasQualidades);
+    btnAdicionarOcorrencia->setObjectName(QStringLiteral("btnAdicionarOcorrencia"));
+    btnAdicionarOcorrencia->setText(QStringLiteral("+"));
+    btnAdicionarOcorrencia->setGeometry(252, 54, 30, 26);
+    btnExcluirOcorrencia = new QToolButton(pnlOcorrenciasQualidades);
+    btnExcluirOcorrencia->setObjectName(QStringLiteral("btnExcluirOcorrencia"));
+    btnExcluirOcorrencia->setText(QStringLiteral("-"));
+    btnExcluirOcorrencia->setGeometry(286, 54, 30, 26);
+    gridOcorrenciaQualidade = grade(pnlOcorrenciasQualidades, QStringLiteral("gridOcorrenciaQualidade"), modeloOcorrencias,
+                                   {{QStringLiteral("BANDA"), QStringLiteral("Banda")}, {QStringLiteral("CODIGO"), QStringLiteral("Ocorrência")}});
+    modeloOcorrencias->setRowSet(&cds_OcorrenciaQualidade);
+    cds_OcorrenciaQualidade.createDataSet({{QStringLiteral("ID_OCORRENCIA_QUALIDADE"), db::FieldType::Float},
+                                           {QStringLiteral("BANDA"), db::FieldType::String},
+                                           {QStringLiteral("CODIGO"), db::FieldType::String}});
+    cds_OcorrenciaQualidade.close();
+
+    // Timers.
+    Timer2 = new QTimer(this);
+    Timer2->setObjectName(QStringLiteral("Timer2"));
+    Timer2->setInterval(2800);
+    Timer2->setSingleShot(true);
+    TimerLeitorUSB = new QTimer(this);
+    TimerLeitorUSB->setObjectName(QStringLiteral("TimerLeitorUSB"));
+    TimerLeitorUSB->setInterval(680);
+    TimerLeitorUSB->setSingleShot(true);
+    TimerFocoAutomatico = new QTimer(this);
+    TimerFocoAutomatico->setObjectName(QStringLiteral("TimerFocoAutomatico"));
+    TimerFocoAutomatico->setInterval(1000);
+    TimerClassificados = new QTimer(this);
+    TimerClassificados->setObjectName(QStringLiteral("TimerClassificados"));
+    TimerClassificados->setInterval(5000);
+
+    // The reader port and its packet framer.
+    ComPortLeitor = new devices::TPortaLeitor(this);
+    ComPortLeitor->setObjectName(QStringLiteral("ComPortLeitor"));
+    DataPacketLeitor = new devices::TPacoteLeitor(this);
+    DataPacketLeitor->setObjectName(QStringLiteral("DataPacketLeitor"));
+    ComPortLeitor->antesAbrir = [this] { DataPacketLeitor->setFim(QStringLiteral("\r")); };
+    ComPortLeitor->aposAbrir = [this] {
+        ComPortLeitor->limparBuffers();
+        ComLed1->setToolTip(QStringLiteral("Leitor Ativado"));
+        cor(ComLed1, QPalette::WindowText, Qt::darkGreen);
+    };
+    ComPortLeitor->aposFechar = [this] {
+        ComLed1->setToolTip(QStringLiteral("Leitor Desativado"));
+        cor(ComLed1, QPalette::WindowText, Qt::gray);
+    };
+    DataPacketLeitor->aoVerificarFim = [this](const QByteArray &, qsizetype &) { ComPortLeitor->limparBuffers(); };
+    DataPacketLeitor->aoReceberPacote = [this](const QString &p) { DataPacketLeitorPacket(p); };
+
+    // The classification items and their lists.
+    campoEspecie = std::make_unique<CampoLista>(&cds_Especie, DBEditEspecie, DBLookupComboBox1, QStringLiteral("ID_ESPECIE_GADO"));
+    campoTipificacao = std::make_unique<CampoLista>(&cds_Tipificacao, DBEditTipificacao, DBLookupComboBox2,
+                                                    QStringLiteral("ID_TIPIFICACAO_GADO"));
+    campoTipificacaoCarcaca = std::make_unique<CampoLista>(&cds_TipificacaoCarcaca, DBEdiTipificacaoCarcaca, DBLookupComboBox4,
+                                                           QStringLiteral("ID_TIPIFICACAO_CARCACA"));
+    campoQualidade = std::make_unique<CampoLista>(&cds_Qualidade, DBEditQualidade, DBLookupComboBox3, QStringLiteral("ID_QUALIDADE_CARCACA"));
+    campoIdade = std::make_unique<CampoLista>(&cds_Idade, edtIdade, cmbIdade, QStringLiteral("ID_IDADE"));
+    campoEndereco = std::make_unique<CampoLista>(&cds_Endereco, DBEditEnderecamento, DBLookupComboBox5,
+                                                 QStringLiteral("ID_ENDERECO_ALMOXARIFADO"));
+    auto *caixaOcorrencia = new QLineEdit(this);
+    caixaOcorrencia->hide();
+    campoOcorrencia = std::make_unique<CampoLista>(&cds_Ocorrencia, caixaOcorrencia, cmbOcorrencia,
+                                                   QStringLiteral("ID_OCORRENCIA_QUALIDADE"), QStringLiteral("CODIGO"));
+    for (CampoLista *c : {campoEspecie.get(), campoTipificacao.get(), campoTipificacaoCarcaca.get(), campoQualidade.get(),
+                          campoIdade.get(), campoEndereco.get(), campoOcorrencia.get()}) {
+        c->lista()->afterScroll = [c](db::RowSet &) { c->mostraAtual(); };
+        c->lista()->afterOpen = [c](db::RowSet &) { c->recarregar(); };
+    }
+    cds_Especie.beforeOpen = [this](db::RowSet &) { vAtualizarScroll = false; };
+    cds_Especie.afterOpen = [this](db::RowSet &) {
+        campoEspecie->recarregar();
+        if (cds_Registro.isOpen() && !cds_Registro.isEmpty() && Q_Parametros.inteiro(QStringLiteral("INFORMA_GENERO_PRIMEIRO_PONTO")) == 1
+            && Q_Parametros.inteiro(QStringLiteral("CONFIRMAR_GENERO_CLAS_FINAL")) == 1)
+            campoEspecie->posiciona(campoRegistro(QStringLiteral("ID_ESPECIE")));
+        vAtualizarScroll = true;
+    };
+    cds_Especie.afterScroll = [this](db::RowSet &) {
+        campoEspecie->mostraAtual();
+        if (vAtualizarScroll)
+            abreIdade(cds_Especie.value(QStringLiteral("ID_ESPECIE_GADO")));
+    };
+    cds_Endereco.afterScroll = [this](db::RowSet &) {
+        campoEndereco->mostraAtual();
+        abreCamara(cds_Endereco.value(QStringLiteral("ID_ENDERECO_ALMOXARIFADO")));
+    };
+    cds_Registro.afterOpen = [this](db::RowSet &) {
+        // Key and read-only columns; a new record empties the occurrence list.
+        SetFlagKey(cds_Registro, {QStringLiteral("ID_REGISTRO_ABATE")});
+        QStringList somenteLeitura = {QStringLiteral("ID_LOTE_ABATE"), QStringLiteral("NUMERO_LOTE"), QStringLiteral("SEQUENCIA"),
+                                      QStringLiteral("SEQUENCIA_ABATE"), QStringLiteral("DATA_ABATE"), QStringLiteral("CRACHA"),
+                                      QStringLiteral("ID_DESTINO_ABATE"), QStringLiteral("EXIGENCIA_CRONOLOGIA"),
+                                      QStringLiteral("MES_MININO_CRONOLOGIA"), QStringLiteral("MES_MAXIMO_CRONOLOGIA"),
+                                      QStringLiteral("MOTIVO_DESCLASS_CRONOLOGIA"), QStringLiteral("DESCRICAO_ESPECIE")};
+        if (Q_Parametros.inteiro(QStringLiteral("INFORMAR_IDADE_CLASSIF_FINAL")) != 1)
+            somenteLeitura << QStringLiteral("ID_IDADE");
+        SetFlagField(cds_Registro, somenteLeitura, 0);
+        cds_OcorrenciaQualidade.createDataSet(cds_OcorrenciaQualidade.fields());
+        modeloOcorrencias->recarregar();
+        const bool tem = !cds_Registro.isEmpty();
+        DBEditSequencia->setText(tem ? cds_Registro.text(QStringLiteral("SEQUENCIA")) : QString());
+        DBEditNumero->setText(tem ? cds_Registro.text(QStringLiteral("NUMERO_LOTE")) : QString());
+        DBEditSequencialAbate->setText(tem ? cds_Registro.text(QStringLiteral("SEQUENCIA_ABATE")) : QString());
+    };
+    cds_Registro.setUpdateTable(QStringLiteral("KORVA_PEC.REGISTRO_ABATE"));
+    cdsParametroBalanca.setUpdateTable(QStringLiteral("KORVA_PCP.PARAMETRO_BALANCA"));
+    cds_Ocorrencia.afterOpen = [this](db::RowSet &) { campoOcorrencia->recarregar(); };
+
+    // Wiring: every handler runs through the event guard.
+    auto liga = [this](QToolButton *b, std::function<void()> f) { connect(b, &QToolButton::clicked, this, ui::guardado(this, std::move(f))); };
+    liga(B_Grava, [this] { B_GravaClick(); });
+    liga(B_Porta, [this] {
+        // "&Configurar": the reader's own settings dialog, then open again.
+        devices::FechaPortaLeitor(ComPortLeitor);
+        ComPortLeitor->mostrarConfiguracao(this);
+        try {
+            ComPortLeitor->abrir();
+        } catch (const Erro &) {
+        }
+    });
+    liga(b_UltimaEtiqueta, [this] { b_UltimaEtiquetaClick(); });
+    liga(b_EtiquetaBranco, [this] { b_EtiquetaBrancoClick(); });
+    liga(b_SegundaVia, [this] { b_SegundaViaClick(); });
+    liga(B_CarregarGRF, [this] { B_CarregarGRFClick(); });
+    liga(bEstorno, [this] { bEstornoClick(); });
+    liga(btnAdicionarOcorrencia, [this] { btnAdicionarOcorrenciaClick(); });
+    liga(btnExcluirOcorrencia, [this] { btnExcluirOcorrenciaClick(); });
+    connect(CheckBoxManual, &QCheckBox::clicked, this, ui::guardado(this, [this] { CheckBoxManualClick(CheckBoxManual); }));
+    connect(CheckBoxEtiqueta, &QCheckBox::clicked, this, ui::guardado(this, [this] { CheckBoxManualClick(CheckBoxEtiqueta); }));
+    connect(cmbPorta1, &QComboBox::currentTextChanged, this, ui::guardado(this, [this] { if (vImpressaoEtq) ConfiguraImpressaoEtiquetas(); }));
+    connect(cmbPorta2, &QComboBox::currentTextChanged, this, ui::guardado(this, [this] { if (vImpressaoEtq) ConfiguraImpressaoEtiquetas(); }));
+    connect(cmbBanda, &QComboBox::activated, this, [this] {
+        if (cmbBanda->currentText().trimmed() != banda)
+            banda = cmbBanda->currentText().trimmed();
+    });
+    connect(DBLookupComboBox5, &QComboBox::activated, this, ui::guardado(this, [this] {
+        // Close-up of the address list: the chamber follows, then back to the badge.
+        abreCamara(cds_Endereco.value(QStringLiteral("ID_ENDERECO_ALMOXARIFADO")));
+        if (CheckBoxEtiqueta->isChecked() && CheckBoxManual->isChecked())
+            focaCracha();
+    }));
+    connect(Timer2, &QTimer::timeout, this, [] {
+        if (auto *m = qobject_cast<dialogs::TF_Mensagem7 *>(QApplication::activeModalWidget()))
+            m->SpeedButton1Click();
+    });
+    connect(TimerLeitorUSB, &QTimer::timeout, this, ui::guardado(this, [this] { TimerLeitorUSBTimer(); }));
+    connect(TimerFocoAutomatico, &QTimer::timeout, this, [this] {
+        // Not while one of the screen's dialogs is up.
+        if (QApplication::activeModalWidget() && QApplication::activeModalWidget() != this)
+            return;
+        ui::protegido(this, [this] { Global_Library->ForcaJanelaPrimeiroPlano(this); });
+    });
+    connect(TimerClassificados, &QTimer::timeout, this, ui::guardado(this, [this] {
+        const int anterior = CDS_CarcacasClassificadas.isOpen() && !CDS_CarcacasClassificadas.isEmpty()
+            ? CDS_CarcacasClassificadas.value(QStringLiteral("SEQUENCIA_ABATE")).toInt()
+            : 0;
+        abreListasClassificacao();
+        if (!CDS_CarcacasClassificadas.isEmpty()
+            && CDS_CarcacasClassificadas.value(QStringLiteral("SEQUENCIA_ABATE")).toInt() != anterior)
+            CDS_CarcacasClassificadas.locate(QStringLiteral("SEQUENCIA_ABATE"), anterior);
+    }));
+}
+
+QVariant TF_ClassificacaoFinal::campoRegistro(const QString &campo) const
+{
+    if (!cds_Registro.isOpen() || cds_Registro.isEmpty())
+        return {};
+    return cds_Registro.value(campo);
+}
+
+QDate TF_ClassificacaoFinal::dataAbate() const { return cxDateEditDataAbate->date(); }
+
+// ---------------------------------------------------------------- creation
+
+QString TF_ClassificacaoFinal::EstacaoTrabalhoAtual()
+{
+    if (estacaoTrabalho.isEmpty())
+        estacaoTrabalho = Global_Library->NomeEstacaoTrabalho();
+    return estacaoTrabalho;
+}
+
+void TF_ClassificacaoFinal::AtualizaTerminalDIF() { FVerificaTerminalDIF = parametroPeriferico.terminalDIF == 1; }
+
+void TF_ClassificacaoFinal::FormCreate()
+{
+    TCF_Single_Form7::FormCreate();
+    estacaoTrabalho.clear();
+    v_DEFAULT_COMPANY = Global_Library->EmpresaSessao();
+    parametroPeriferico = devices::LeParametrizacaoPeriferico(v_DEFAULT_COMPANY.toInt(), EstacaoTrabalhoAtual());
+    AtualizaTerminalDIF();
+    lblEstacao->setToolTip(QStringLiteral("Estação de Trabalho: ") + EstacaoTrabalhoAtual());
+    lblEstacao->setText(FVerificaTerminalDIF ? QStringLiteral("Classificação DIF") : QStringLiteral("Classificação Final"));
+    cor(lblEstacao, QPalette::WindowText, FVerificaTerminalDIF ? QColor(Qt::red) : kNavy);
+}
+
+// ---------------------------------------------------------------- show
+
+void TF_ClassificacaoFinal::FormShow()
+{
+    ui::protegido(this, [this] {
+        try {
+            // 1
+            TimerClassificados->stop();
+            vBanda = QStringLiteral("AB");
+            vAtualizarScroll = false;
+            Q_TestaMetodo.open();
+            vCodigoBarraUSB.clear();
+            vEndereco = QVariant();
+            // 2
+            cxDateEditDataAbate->setDate(db::fromDelphiDate(Global_Library->DataHoraServidor()).date());
+            // 3
+            Q_LinhaProducao.bind(QStringLiteral("CODIGO_EMPRESA"), v_DEFAULT_COMPANY, db::FieldType::Integer);
+            Q_LinhaProducao.bind(QStringLiteral("DATA_ABATE"), dataAbate(), db::FieldType::DateTime);
+            Q_LinhaProducao.open();
+            // 4
+            vTipoSequenciaAbate = Global_Library->BuscaConfig(QStringLiteral("TIPO_SEQUENCIA_ABATE"));
+            if (db::isNull(vTipoSequenciaAbate))
+                throw Erro(QStringLiteral("Atenção! Parâmetro \"Tipo Sequência Abate\" não informado nas configurações globais do sistema"));
+            // 5
+            if (parametroPeriferico.TerminalSemPortaSerial != 0) {
+                B_Porta->setEnabled(false);
+            } else {
+                B_Porta->setEnabled(true);
+                AtivaLeitorSerial();
+            }
+            // 6
+            ConfiguraModoLeitura();
+            // 7, 8, 9
+            Q_Parametros.carregar(v_DEFAULT_COMPANY.toInt());
+            solicita_senha_class_final = Q_Parametros.inteiro(QStringLiteral("SOLICITA_SENHA_CLASS_FINAL"), 1);
+            const QVariant foco = Q_Parametros.valor(QStringLiteral("MANTER_FOCO_CLASS_FINAL"));
+            if (db::isNull(foco) || foco.toInt() == 1)
+                TimerFocoAutomatico->start();
+            else
+                TimerFocoAutomatico->stop();
+            // 11 before 10: the age list follows the age panel.
+            pnlIdade->setVisible(Q_Parametros.inteiro(QStringLiteral("INFORMAR_IDADE_CLASSIF_FINAL")) == 1);
+            if (!CheckBoxEtiqueta->isChecked()) {
+                for (QComboBox *c : {DBLookupComboBox1, DBLookupComboBox2, DBLookupComboBox3, DBLookupComboBox4})
+                    c->hide();
+                if (pnlIdade->isVisible())
+                    cmbIdade->hide();
+            }
+            // 12, 13, 14
+            posicionaDimensoes();
+            // 15
+            if (!GeneroEditavel())
+                DBLookupComboBox1->hide();
+            // 16
+            abreParametroBalanca();
+            const int dif = difFlag();
+            // 17
+            {
+                const bool porEmpresa = vTipoSequenciaAbate.toString() == u"E";
+                db::Query q(Global_Library->DBXConnection, porEmpresa ? sql::UltimoCrachaEmpresa : sql::UltimoCracha);
+                q.bind(QStringLiteral("DATA_ABATE"), dataAbate(), db::FieldType::DateTime);
+                q.bind(QStringLiteral("CLASSIFICADO_DIF"), dif, db::FieldType::Integer);
+                if (porEmpresa)
+                    q.bind(QStringLiteral("CODIGO_EMPRESA"), v_DEFAULT_COMPANY, db::FieldType::Integer);
+                q.open();
+                if (!q.isEmpty())
+                    vCracha = q.value(0).toString();
+            }
+            // 18
+            {
+                const bool porEmpresa = vTipoSequenciaAbate.toString() == u"E";
+                const QDate hoje = db::fromDelphiDate(Global_Library->DataHoraServidor()).date();
+                db::Query existe(Global_Library->DBXConnection,
+                                 porEmpresa ? QStringLiteral("SELECT COUNT(*) FROM KORVA_PEC.REGISTRO_ABATE WHERE DATA_ABATE = :DATA_ABATE "
+                                                             "AND CLASSIFICADO = 1 AND CODIGO_EMPRESA = :CODIGO_EMPRESA")
+                                            : QStringLiteral("SELECT COUNT(*) FROM KORVA_PEC.REGISTRO_ABATE WHERE DATA_ABATE = :DATA_ABATE "
+                                                             "AND CLASSIFICADO = 1"));
+                existe.bind(QStringLiteral("DATA_ABATE"), hoje, db::FieldType::DateTime);
+                if (porEmpresa)
+                    existe.bind(QStringLiteral("CODIGO_EMPRESA"), v_DEFAULT_COMPANY, db::FieldType::Integer);
+                const QDate dia = existe.scalar().toInt() > 0 ? hoje : hoje.addDays(-1);
+                db::Query q(Global_Library->DBXConnection, porEmpresa ? sql::PreSelecaoEmpresa : sql::PreSelecao);
+                q.bind(QStringLiteral("DATA_ABATE"), dia, db::FieldType::DateTime);
+                if (porEmpresa)
+                    q.bind(QStringLiteral("CODIGO_EMPRESA"), v_DEFAULT_COMPANY, db::FieldType::Integer);
+                q.open();
+                if (!q.isEmpty()) {
+                    abreEspecies(q.value(QStringLiteral("ID_LOTE_ABATE")), 0, QStringLiteral("M"));
+                    cds_Qualidade.open();
+                    cds_Tipificacao.open();
+                    abreIdade(q.value(QStringLiteral("ID_ESPECIE")));
+                    cds_TipificacaoCarcaca.open();
+                    campoEspecie->posiciona(q.value(QStringLiteral("ID_ESPECIE")));
+                    campoTipificacao->posiciona(q.value(QStringLiteral("ID_TIPIFICACAO")));
+                    campoQualidade->posiciona(q.value(QStringLiteral("ID_QUALIDADE")));
+                    campoTipificacaoCarcaca->posiciona(q.value(QStringLiteral("ID_TIPIFICACAO_CARCACA")));
+                    campoIdade->posiciona(q.value(QStringLiteral("ID_IDADE")));
+                    DBLookupComboBox5->show();
+                    abreEndereco();
+                }
+            }
+            // 19
+            AtualizaListasClassificacao();
+            ConfiguraPaineisDireitos();
+            vImpressaoEtq = std::make_unique<TImprimeEtqClass>();
+            ConfiguraImpressaoEtiquetas();
+            // 20
+            const bool qualidadeLivre = Q_Parametros.inteiro(QStringLiteral("UTILIZA_CLASS_AUTO_CARCACA")) == 0;
+            DBLookupComboBox3->setEnabled(qualidadeLivre);
+            DBEditQualidade->setEnabled(qualidadeLivre);
+            TimerClassificados->start();
+        } catch (const Abortado &) {
+        } catch (const Erro &e) {
+            ExibeMensagem(e.mensagem(), 12);
+        }
+    });
+    // 21: the OK sound's file is read from the settings when it plays (TocaSomOK).
+}
+
+void TF_ClassificacaoFinal::posicionaDimensoes()
+{
+    const bool usaEndereco = Q_Parametros.inteiro(QStringLiteral("UTILIZA_END_CLASS_FINAL")) == 1
+        && Q_LinhaProducao.isOpen() && !Q_LinhaProducao.isEmpty()
+        && Q_LinhaProducao.value(0).toInt() == 0;
+    int altura;
+    if (usaEndereco) {
+        for (QWidget *w : {static_cast<QWidget *>(lblEnderecamento), static_cast<QWidget *>(DBEditEnderecamento),
+                           static_cast<QWidget *>(DBLookupComboBox5), static_cast<QWidget *>(GroupBox3)})
+            w->show();
+        lblEnderecamento->move(lblEnderecamento->x(), 421);
+        DBEditEnderecamento->move(DBEditEnderecamento->x(), 415);
+        DBLookupComboBox5->move(DBLookupComboBox5->x(), 415);
+        GroupBox3->move(GroupBox3->x(), 460);
+        GroupBoxUltimaSequencia->setGeometry(8, 464, 264, 48);
+        lblEtiquetas->move(lblEtiquetas->x(), 520);
+        Gauge1->move(Gauge1->x(), 520);
+        altura = 616;
+        DBLookupComboBox5->hide();
+    } else {
+        for (QWidget *w : {static_cast<QWidget *>(lblEnderecamento), static_cast<QWidget *>(DBEditEnderecamento),
+                           static_cast<QWidget *>(DBLookupComboBox5), static_cast<QWidget *>(GroupBox3)})
+            w->hide();
+        altura = 524;
+        lblEtiquetas->move(lblEtiquetas->x(), 409);
+        Gauge1->move(Gauge1->x(), 409);
+    }
+    if (pnlIdade->isVisible()) {
+        const int h = pnlIdade->height();
+        altura += h;
+        lblEtiquetas->move(lblEtiquetas->x(), lblEtiquetas->y() + h);
+        for (QWidget *w : {static_cast<QWidget *>(Gauge1), static_cast<QWidget *>(lblEnderecamento),
+                           static_cast<QWidget *>(DBEditEnderecamento), static_cast<QWidget *>(DBLookupComboBox5),
+                           static_cast<QWidget *>(GroupBox3)})
+            w->move(w->x(), w->y() + h + 2);
+        if (usaEndereco)
+            GroupBoxUltimaSequencia->move(GroupBoxUltimaSequencia->x(), GroupBoxUltimaSequencia->y() + h + 2);
+    }
+    m_alturaBase = altura;
+    const bool contagem = Global_Library->BuscaConfig(QStringLiteral("codigo_pais_empresa")).toString() == u"5860";
+    if (contagem)
+        altura += pnlClassificados->height();
+    pnlClassificados->setGeometry(0, m_alturaBase, 696, pnlClassificados->height());
+    setTamanhoCliente(width(), altura);
+    pnlDireito->setGeometry(696, 40, 328, altura - 40);
+}
+
+void TF_ClassificacaoFinal::abreParametroBalanca()
+{
+    // Guarded on its own: a station that is not registered only shows its message.
+    auto *dlg = new dialogs::TF_Mensagem7(this);
+    dlg->ComboBox1->show();
+    try {
+        cdsParametroBalanca.bind(QStringLiteral("ESTACAO"), EstacaoTrabalhoAtual(), db::FieldType::String);
+        cdsParametroBalanca.bind(QStringLiteral("CODIGO_EMPRESA"), v_DEFAULT_COMPANY, db::FieldType::Integer);
+        cdsParametroBalanca.open();
+        SetFlagKey(cdsParametroBalanca, {QStringLiteral("ID_PARAMETRO_BALANCA")});
+        lblPortasImpressora->setText(QStringLiteral("Impressora"));
+        if (cdsParametroBalanca.isEmpty())
+            throw Erro(QStringLiteral("Estação de trabalho não cadastrada. ") + EstacaoTrabalhoAtual());
+        if (db::isNull(cdsParametroBalanca.value(QStringLiteral("PORTA_IMPRESSORA_1")))) {
+            dlg->Panel1->setText(QStringLiteral("Selecione a porta da Impressora") + QString(17, u' '));
+            dlg->executar();
+            porta = dlg->porta();
+            cdsParametroBalanca.edit();
+            cdsParametroBalanca.setValue(QStringLiteral("PORTA_IMPRESSORA_1"), porta);
+            if (db::isNull(cdsParametroBalanca.value(QStringLiteral("QTDE_IMPRESSORAS_ESTACAO"))))
+                cdsParametroBalanca.setValue(QStringLiteral("QTDE_IMPRESSORAS_ESTACAO"), 1);
+            cdsParametroBalanca.post();
+            cdsParametroBalanca.applyUpdates(0);
+        }
+        cmbPorta1->setCurrentText(cdsParametroBalanca.text(QStringLiteral("PORTA_IMPRESSORA_1")));
+        cmbPorta2->setCurrentText(cdsParametroBalanca.text(QStringLiteral("PORTA_IMPRESSORA_2")));
+    } catch (const Erro &e) {
+        cmbPorta2->setVisible(cdsParametroBalanca.isOpen() && !cdsParametroBalanca.isEmpty()
+                              && !db::isNull(cdsParametroBalanca.value(QStringLiteral("PORTA_IMPRESSORA_2"))));
+        delete dlg;
+        if (e.mensagem().startsWith(QStringLiteral("Estação de trabalho não cadastrada. "))) {
+            Mensagem(e.mensagem());
+            return;
+        }
+        throw Erro(e.mensagem());
+    }
+    cmbPorta2->setVisible(!db::isNull(cdsParametroBalanca.value(QStringLiteral("PORTA_IMPRESSORA_2"))));
+    delete dlg;
+}
+
+bool TF_ClassificacaoFinal::GeneroEditavel()
+{
+    const int primeiro = Q_Parametros.inteiro(QStringLiteral("INFORMA_GENERO_PRIMEIRO_PONTO"));
+    const int confirmar = Q_Parametros.inteiro(QStringLiteral("CONFIRMAR_GENERO_CLAS_FINAL"));
+    const bool editavel = !(primeiro == 0 || (primeiro == 1 && confirmar == 0));
+    lblGenero->setText(editavel ? QStringLiteral("<F5> Gênero") : QStringLiteral("Gênero"));
+    return editavel;
+}
+
+void TF_ClassificacaoFinal::AtivaLeitorSerial()
+{
+    if (parametroPeriferico.TipoLeitor == u"S")
+        devices::ConfiguraPortaLeitor(ComPortLeitor, DataPacketLeitor, parametroPeriferico);
+    ConfiguraModoLeitura();
+}
+
+void TF_ClassificacaoFinal::abreListasClassificacao()
+{
+    CDS_CarcacasClassificadas.bind(QStringLiteral("Codigo_Empresa"), v_DEFAULT_COMPANY, db::FieldType::Integer);
+    CDS_CarcacasClassificadas.bind(QStringLiteral("Data_Abate"), dataAbate(), db::FieldType::DateTime);
+    CDS_CarcacasClassificadas.bind(QStringLiteral("classificado_dif"), difFlag(), db::FieldType::Integer);
+    CDS_CarcacasClassificadas.open();
+    modeloCarcacas->recarregar();
+    DBGrid2->setColumnHidden(0, true); // record id
+    DBGrid2->setColumnHidden(5, true); // sort time
+}
+
+void TF_ClassificacaoFinal::AtualizaListasClassificacao()
+{
+    const bool contagem = Global_Library->BuscaConfig(QStringLiteral("codigo_pais_empresa")).toString() == u"5860";
+    pnlClassificados->setVisible(contagem);
+    if (contagem) {
+        for (db::Query *q : {&Q_AClassificar, &Q_Classificados}) {
+            q->bind(QStringLiteral("CODIGO_EMPRESA"), v_DEFAULT_COMPANY, db::FieldType::Integer);
+            q->bind(QStringLiteral("DATA_ABATE"), dataAbate(), db::FieldType::DateTime);
+            q->open();
+        }
+        modeloAClassificar->recarregar();
+        modeloClassificados->recarregar();
+    }
+    Q_UltimaClassificacao.bind(QStringLiteral("CODIGO_EMPRESA"), v_DEFAULT_COMPANY, db::FieldType::Integer);
+    Q_UltimaClassificacao.bind(QStringLiteral("DATA_ABATE"), dataAbate(), db::FieldType::DateTime);
+    Q_UltimaClassificacao.bind(QStringLiteral("CLASSIFICADO_DIF"), difFlag(), db::FieldType::Integer);
+    Q_UltimaClassificacao.open();
+    lblUltimaSequencia->setText(Q_UltimaClassificacao.isEmpty() ? QString() : Q_UltimaClassificacao.text(QStringLiteral("SEQUENCIA_ABATE")));
+    abreListasClassificacao();
+}
+
+void TF_ClassificacaoFinal::ConfiguraPaineisDireitos()
+{
+    const bool classificados = Q_Parametros.inteiro(QStringLiteral("MODO_CLASSIFICACAO_FINAL"), -1) == 0;
+    const bool ocorrencias = Q_Parametros.inteiro(QStringLiteral("UTILIZA_APONTAMENTO_OCORRENCIA")) == 1;
+    pnlCarcacasClassificadas->setVisible(classificados);
+    pnlOcorrenciasQualidades->setVisible(ocorrencias);
+    pnlDireito->setVisible(classificados || ocorrencias);
+    // A toolbar shows its buttons through their actions.
+    for (QAction *a : ToolBar1->actions())
+        if (ToolBar1->widgetForAction(a) == bEstorno)
+            a->setVisible(classificados);
+    if (!classificados && !ocorrencias) {
+        setTamanhoCliente(696, height());
+        return;
+    }
+    setTamanhoCliente(1024, height());
+    const int h = pnlDireito->height();
+    if (classificados && ocorrencias) {
+        pnlCarcacasClassificadas->setGeometry(0, 0, 328, h / 2);
+        pnlOcorrenciasQualidades->setGeometry(0, h / 2, 328, h - h / 2);
+    } else if (classificados) {
+        pnlCarcacasClassificadas->setGeometry(0, 0, 328, h);
+    } else {
+        pnlOcorrenciasQualidades->setGeometry(0, 0, 328, h);
+    }
+    DBGrid2->setGeometry(4, 22, 320, pnlCarcacasClassificadas->height() - 26);
+    gridOcorrenciaQualidade->setGeometry(4, 86, 320, pnlOcorrenciasQualidades->height() - 90);
+    if (ocorrencias) {
+        ativaDesativaModoExclusaoOcorrencia(false);
+        banda = cmbBanda->currentText();
+        cds_Ocorrencia.open();
+        if (cds_Registro.isOpen()) {
+            cds_OcorrenciaQualidade.createDataSet(cds_OcorrenciaQualidade.fields());
+            modeloOcorrencias->recarregar();
+        }
+    }
+}
+
+void TF_ClassificacaoFinal::ConfiguraImpressaoEtiquetas()
+{
+    TImprimeEtqClass &job = *vImpressaoEtq;
+    job.FExecLayoutImpressaoDataUtilizacao = true;
+    job.FExecRegistraImpressao = true;
+    job.FIDLayout = Q_Parametros.inteiro(QStringLiteral("LAYOUT_ETIQUETA_CLASSIFICACAO"));
+    job.FDataAbate = dataAbate();
+    job.FQtdeEtiqueta = Q_Parametros.inteiro(QStringLiteral("QUANTIDADE_ETIQUETAS"), 1);
+    job.FConfig[0].Porta = cmbPorta1->currentText();
+    job.FConfig[1].Porta = cmbPorta2->currentText();
+    job.FConfig[0].Pecas.clear();
+    job.FConfig[1].Pecas.clear();
+    job.FImpressaoSimultanea = Q_Parametros.inteiro(QStringLiteral("UTILIZA_ETIQUETAS_SIMULTANEAS")) == 1 && !cmbPorta2->currentText().isEmpty();
+    if (!job.FImpressaoSimultanea) {
+        job.FConfig[0].Pecas = QStringLiteral("1,2,3");
+        return;
+    }
+    auto pecas = [this](const char *prefixo) {
+        QString p;
+        if (Q_Parametros.inteiro(QStringLiteral("IMPRIMIR_%1_TRASEIRO").arg(QLatin1String(prefixo))) > 0)
+            p += QStringLiteral("1,");
+        if (Q_Parametros.inteiro(QStringLiteral("IMPRIMIR_%1_PONTA_AGULHA").arg(QLatin1String(prefixo))) > 0)
+            p += QStringLiteral("2,");
+        if (Q_Parametros.inteiro(QStringLiteral("IMPRIMIR_%1_DIANTEIRO").arg(QLatin1String(prefixo))) > 0)
+            p += QStringLiteral("3,");
+        p.chop(1);
+        return p;
+    };
+    job.FConfig[0].Pecas = pecas("P1");
+    job.FConfig[1].Pecas = pecas("P2");
+}
+
+void TF_ClassificacaoFinal::FormClose()
+{
+    Q_TestaMetodo.close();
+    vImpressaoEtq.reset();
+    TimerFocoAutomatico->stop();
+    TimerClassificados->stop();
+    devices::FechaPortaLeitor(ComPortLeitor);
+    devices::SalvaConfiguracaoPorta(ComPortLeitor, QString(), QString::fromUtf16(devices::kArquivoPorta));
+}
+
+// ---------------------------------------------------------------- lists
+
+void TF_ClassificacaoFinal::abreEspecies(const QVariant &idLote, int confirmarGenero, const QString &sexo)
+{
+    cds_Especie.bind(QStringLiteral("ID_LOTE_ABATE"), db::isNull(idLote) ? QVariant(0) : idLote, db::FieldType::Float);
+    cds_Especie.bind(QStringLiteral("CODIGO_EMPRESA"), v_DEFAULT_COMPANY, db::FieldType::Integer);
+    cds_Especie.bind(QStringLiteral("CONFIRMAR_GENERO_CLAS_FINAL"), confirmarGenero, db::FieldType::Integer);
+    cds_Especie.bind(QStringLiteral("SEXO"), sexo.isEmpty() ? QStringLiteral("M") : sexo, db::FieldType::String);
+    cds_Especie.open();
+}
+
+void TF_ClassificacaoFinal::abreIdade(const QVariant &idEspecie)
+{
+    cds_Idade.bind(QStringLiteral("ID_ESPECIE"), db::isNull(idEspecie) ? QVariant(0) : idEspecie, db::FieldType::Float);
+    cds_Idade.open();
+}
+
+void TF_ClassificacaoFinal::abreEndereco()
+{
+    cds_Endereco.bind(QStringLiteral("CODIGO_EMPRESA"), v_DEFAULT_COMPANY, db::FieldType::Integer);
+    cds_Endereco.bind(QStringLiteral("DATA_ABATE"), dataAbate(), db::FieldType::DateTime);
+    cds_Endereco.open();
+    if (!DBEditEnderecamento->text().isEmpty())
+        abreCamara(cds_Endereco.value(QStringLiteral("ID_ENDERECO_ALMOXARIFADO")));
+}
+
+void TF_ClassificacaoFinal::abreCamara(const QVariant &idEndereco)
+{
+    CDS_Camara.close();
+    CDS_Camara.bind(QStringLiteral("data_abate"), dataAbate(), db::FieldType::DateTime);
+    CDS_Camara.bind(QStringLiteral("id_endereco_almoxarifado"), idEndereco, db::FieldType::Float);
+    CDS_Camara.bind(QStringLiteral("utiliza_desclassificacao_banda"),
+                    Q_Parametros.inteiro(QStringLiteral("UTILIZA_DESCLASSIFICACAO_BANDA")), db::FieldType::Integer);
+    CDS_Camara.open();
+    const bool tem = !CDS_Camara.isEmpty();
+    lblCamara->setText(tem ? CDS_Camara.text(QStringLiteral("CAMARA")) : QString());
+    lblCapacidade->setText(QStringLiteral("Capacidade: ") + (tem ? CDS_Camara.text(QStringLiteral("CAPACIDADE")) : QString()));
+    lblEnderecado->setText(QStringLiteral("Endereçado: ") + (tem ? CDS_Camara.text(QStringLiteral("ENDERECADO")) : QString()));
+    lblRestante->setText(QStringLiteral("Restante: ") + (tem ? CDS_Camara.text(QStringLiteral("RESTANTE")) : QString()));
+}
+
+// ---------------------------------------------------------------- messages
+
+void TF_ClassificacaoFinal::Mensagem(const QString &texto, int fonte, bool autoFechar)
+{
+    Timer2->stop();
+    dialogs::mostraAviso(this, texto, fonte, autoFechar);
+}
+
+void TF_ClassificacaoFinal::ExibeMensagem(const QString &texto, int fonte)
+{
+    Timer2->stop();
+    try {
+        dialogs::exibeMensagem(this, texto, fonte);
+    } catch (...) {
+        // An error while the message shows is of no interest to the operator.
+    }
+}
+
+void TF_ClassificacaoFinal::TocaSomOK()
+{
+    try {
+        const QString arquivo = platform::configuracao(QStringLiteral("sons/ok"));
+        if (!arquivo.isEmpty() && QFile::exists(arquivo)) {
+            auto *som = new QSoundEffect(this);
+            som->setSource(QUrl::fromLocalFile(arquivo));
+            connect(som, &QSoundEffect::playingChanged, som, [som] {
+                if (!som->isPlaying())
+                    som->deleteLater();
+            });
+            som->play();
+        } else {
+            QApplication::beep();
+        }
+    } catch (...) {
+    }
+}
+
+} // namespace korva::classificacao

@@ -1,0 +1,192 @@
+#pragma once
+// The "Classificação Final" screen. A thin shell: its handlers call the
+// plain classes of this folder (statements, parameters, code reading) and
+// talk to the operator through the message dialog.
+#include "classification/campolista.h"
+#include "classification/parametrosabate.h"
+#include "db/query.h"
+#include "devices/parametrizacaoperiferico.h"
+#include "ui/tcf_single_form7.h"
+
+#include <QLineEdit>
+#include <QPointer>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QTableView;
+class QTimer;
+class QToolButton;
+
+namespace korva::devices {
+class TPortaLeitor;
+class TPacoteLeitor;
+}
+namespace korva::dialogs {
+class TF_Mensagem7;
+}
+namespace korva::ui {
+class ModeloRowSet;
+}
+namespace korva {
+class TImprimeEtqClass;
+}
+
+namespace korva::classificacao {
+
+class CampoCracha;
+
+class TF_ClassificacaoFinal : public ui::TCF_Single_Form7 {
+    Q_OBJECT
+public:
+    explicit TF_ClassificacaoFinal(QWidget *parent = nullptr);
+    ~TF_ClassificacaoFinal() override;
+
+    // ---- screen fields
+    QString estacaoTrabalho;
+    QVariant v_DEFAULT_COMPANY;
+    devices::TParametrizacaoPeriferico parametroPeriferico;
+    bool FVerificaTerminalDIF = false;
+    QVariant vTipoSequenciaAbate;
+    int solicita_senha_class_final = 1;
+    QString vBanda = QStringLiteral("AB");
+    QString vCracha;
+    QVariant vEndereco;
+    QString vCodigoBarraUSB;
+    bool vAtualizarScroll = false;
+    bool vErro = false;
+    bool vConfirmaTransacao = false;
+    int nImprimiu = 0;
+    QString vSequencia;
+    QString banda = QStringLiteral("A"); // occurrence band
+    bool ModoExclusaoOcorrenciaAtivo = false;
+    QString porta;                          // port chosen in the message dialog
+    std::unique_ptr<TImprimeEtqClass> vImpressaoEtq;
+
+    // ---- controls (named as the screen's form names them)
+    QToolButton *B_Grava, *B_Porta, *b_UltimaEtiqueta, *b_EtiquetaBranco, *b_SegundaVia, *B_CarregarGRF, *bEstorno;
+    QLabel *ComLed1;
+    QLabel *lblDataAbate, *lblEstacao, *lblPortasImpressora, *lblCracha;
+    QDateEdit *cxDateEditDataAbate;
+    QCheckBox *CheckBoxManual, *CheckBoxEtiqueta;
+    QComboBox *cmbPorta1, *cmbPorta2;
+    CampoCracha *EditCracha;
+    QGroupBox *GroupBoxLote, *GroupBoxSequencial;
+    QLineEdit *DBEditSequencia, *DBEditNumero, *DBEditSequencialAbate;
+    QLabel *lblGenero, *lblTipificacao, *lblTipificacaoCarcaca, *lblQualidade, *lblIdade, *lblEnderecamento;
+    QLineEdit *DBEditEspecie, *DBEditTipificacao, *DBEdiTipificacaoCarcaca, *DBEditQualidade, *edtIdade, *DBEditEnderecamento;
+    QComboBox *DBLookupComboBox1, *DBLookupComboBox2, *DBLookupComboBox3, *DBLookupComboBox4, *DBLookupComboBox5, *cmbIdade;
+    QWidget *pnlIdade;
+    QGroupBox *GroupBox3, *GroupBoxUltimaSequencia;
+    QLabel *lblCamara, *lblCapacidade, *lblEnderecado, *lblRestante, *lblUltimaSequencia;
+    QLabel *lblEtiquetas;
+    QProgressBar *Gauge1;
+    QWidget *pnlClassificados;
+    QTableView *DBGridClassificados, *DBGridAClassificar;
+    QWidget *pnlDireito, *pnlCarcacasClassificadas, *pnlOcorrenciasQualidades;
+    QTableView *DBGrid2, *gridOcorrenciaQualidade;
+    QLabel *lbllOcorrenciaQualidade, *lblBanda, *lblOcorrencia;
+    QComboBox *cmbBanda, *cmbOcorrencia;
+    QToolButton *btnAdicionarOcorrencia, *btnExcluirOcorrencia;
+    QTimer *Timer2, *TimerLeitorUSB, *TimerFocoAutomatico, *TimerClassificados;
+    devices::TPortaLeitor *ComPortLeitor;
+    devices::TPacoteLeitor *DataPacketLeitor;
+
+    // ---- data
+    ParametrosAbate Q_Parametros;
+    db::Query Q_TestaMetodo, Q_LinhaProducao, Q_AClassificar, Q_Classificados, Q_UltimaClassificacao;
+    db::ClientDataSet cds_Registro, cds_Especie, cds_Tipificacao, cds_TipificacaoCarcaca, cds_Qualidade, cds_Idade,
+        cds_Endereco, CDS_Camara, cds_Ocorrencia, cds_OcorrenciaQualidade, CDS_CarcacasClassificadas, cdsParametroBalanca;
+    std::unique_ptr<CampoLista> campoEspecie, campoTipificacao, campoTipificacaoCarcaca, campoQualidade, campoIdade,
+        campoEndereco, campoOcorrencia;
+
+    // ---- start-up and configuration
+    void FormCreate() override;
+    void FormShow() override;
+    void FormClose() override;
+    QString EstacaoTrabalhoAtual();
+    void AtualizaTerminalDIF();
+    bool GeneroEditavel();
+    void AtivaLeitorSerial();
+    void AtualizaListasClassificacao();
+    void ConfiguraPaineisDireitos();
+    void ConfiguraImpressaoEtiquetas();
+
+    // ---- identification
+    void DataPacketLeitorPacket(const QString &pacote);
+    void IdentificaCarcaca();
+    void RecarregaEspecies();
+    bool PermiteDigitacaoManual(const QString &usuario);
+    void ValidaSequenciaBanda();
+    void ConfiguraModoLeitura();
+    void CheckBoxManualClick(QObject *sender);
+    void ExecutaComandoLeitor(QString texto);
+    void AplicaClassificacaoAutomatica();
+    void FormKeyDown(int &Key, Qt::KeyboardModifiers Shift) override;
+    void FormKeyPress(QChar &Key) override;
+    void EditCrachaKeyPress(QChar &Key);
+    void EditCrachaKeyDown(int &Key, Qt::KeyboardModifiers Shift);
+    void TimerLeitorUSBTimer();
+
+    // ---- the operations other areas fill in
+    void B_GravaClick();
+    void btnAdicionarOcorrenciaClick();
+    void btnExcluirOcorrenciaClick();
+    void ativaDesativaModoExclusaoOcorrencia(bool ativa);
+    void b_UltimaEtiquetaClick();
+    void b_EtiquetaBrancoClick();
+    void b_SegundaViaClick();
+    void B_CarregarGRFClick();
+    void bEstornoClick();
+
+    // ---- messages
+    // The short notice of the message dialog, optionally with a font size and closing by itself.
+    void Mensagem(const QString &texto, int fonte = 0, bool autoFechar = false);
+    // The large label of the message dialog at a font size.
+    void ExibeMensagem(const QString &texto, int fonte);
+    void TocaSomOK();
+
+    // The slaughter date of the date box.
+    QDate dataAbate() const;
+
+protected:
+    void montarTela();
+    void abreRegistro(const QString &cracha, const QString &bandaLida);
+    void abreEspecies(const QVariant &idLote, int confirmarGenero, const QString &sexo);
+    void abreIdade(const QVariant &idEspecie);
+    void abreEndereco();
+    void abreCamara(const QVariant &idEndereco);
+    void abreListasClassificacao();
+    void abreParametroBalanca();
+    void posicionaDimensoes();
+    void alternaLista(QComboBox *suspensa, QWidget *caixa, const std::function<void()> &abrir);
+    void escondeListas(QComboBox *exceto = nullptr);
+    bool listaAberta(QComboBox *suspensa) const;
+    void focaCracha();
+    void teclasDeFuncao(int &Key, Qt::KeyboardModifiers Shift);
+    int difFlag() const { return FVerificaTerminalDIF ? 1 : 0; }
+    QVariant campoRegistro(const QString &campo) const;
+
+    ui::ModeloRowSet *modeloCarcacas, *modeloClassificados, *modeloAClassificar, *modeloOcorrencias;
+    int m_alturaBase = 524;
+};
+
+// The badge field: upper case, large font; its keys go to the screen's handlers.
+class CampoCracha : public QLineEdit {
+    Q_OBJECT
+public:
+    CampoCracha(TF_ClassificacaoFinal *tela, QWidget *parent);
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override;
+
+private:
+    TF_ClassificacaoFinal *m_tela;
+};
+
+} // namespace korva::classificacao
