@@ -650,20 +650,4 @@ void TF_ClassificacaoFinal::ExecutaComandoLeitor(QString texto)
     vCodigoBarraUSB.clear();
 }
 
-// ---------------------------------------------------------------- what later work fills in
-
-void TF_ClassificacaoFinal::B_GravaClick()
-{
-    throw Erro(QStringLiteral("Atenção! A gravação da classificação ainda não está disponível nesta versão da estação."));
-}
-
-void TF_ClassificacaoFinal::btnAdicionarOcorrenciaClick() {}
-void TF_ClassificacaoFinal::btnExcluirOcorrenciaClick() {}
-void TF_ClassificacaoFinal::ativaDesativaModoExclusaoOcorrencia(bool ativa) { ModoExclusaoOcorrenciaAtivo = ativa; }
-void TF_ClassificacaoFinal::b_UltimaEtiquetaClick() {}
-void TF_ClassificacaoFinal::b_EtiquetaBrancoClick() {}
-void TF_ClassificacaoFinal::b_SegundaViaClick() {}
-void TF_ClassificacaoFinal::B_CarregarGRFClick() {}
-void TF_ClassificacaoFinal::bEstornoClick() {}
-
 } // namespace korva::classificacao

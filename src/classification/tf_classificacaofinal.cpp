@@ -458,8 +458,8 @@ void TF_ClassificacaoFinal::montarTela()
     liga(btnExcluirOcorrencia, [this] { btnExcluirOcorrenciaClick(); });
     connect(CheckBoxManual, &QCheckBox::clicked, this, ui::guardado(this, [this] { CheckBoxManualClick(CheckBoxManual); }));
     connect(CheckBoxEtiqueta, &QCheckBox::clicked, this, ui::guardado(this, [this] { CheckBoxManualClick(CheckBoxEtiqueta); }));
-    connect(cmbPorta1, &QComboBox::currentTextChanged, this, ui::guardado(this, [this] { if (vImpressaoEtq) ConfiguraImpressaoEtiquetas(); }));
-    connect(cmbPorta2, &QComboBox::currentTextChanged, this, ui::guardado(this, [this] { if (vImpressaoEtq) ConfiguraImpressaoEtiquetas(); }));
+    connect(cmbPorta1, &QComboBox::currentTextChanged, this, ui::guardado(this, [this] { cmbPorta1Change(); }));
+    connect(cmbPorta2, &QComboBox::currentTextChanged, this, ui::guardado(this, [this] { cmbPorta1Change(); }));
     connect(cmbBanda, &QComboBox::activated, this, [this] {
         if (cmbBanda->currentText().trimmed() != banda)
             banda = cmbBanda->currentText().trimmed();
@@ -814,38 +814,6 @@ void TF_ClassificacaoFinal::ConfiguraPaineisDireitos()
             modeloOcorrencias->recarregar();
         }
     }
-}
-
-void TF_ClassificacaoFinal::ConfiguraImpressaoEtiquetas()
-{
-    TImprimeEtqClass &job = *vImpressaoEtq;
-    job.FExecLayoutImpressaoDataUtilizacao = true;
-    job.FExecRegistraImpressao = true;
-    job.FIDLayout = Q_Parametros.inteiro(QStringLiteral("LAYOUT_ETIQUETA_CLASSIFICACAO"));
-    job.FDataAbate = dataAbate();
-    job.FQtdeEtiqueta = Q_Parametros.inteiro(QStringLiteral("QUANTIDADE_ETIQUETAS"), 1);
-    job.FConfig[0].Porta = cmbPorta1->currentText();
-    job.FConfig[1].Porta = cmbPorta2->currentText();
-    job.FConfig[0].Pecas.clear();
-    job.FConfig[1].Pecas.clear();
-    job.FImpressaoSimultanea = Q_Parametros.inteiro(QStringLiteral("UTILIZA_ETIQUETAS_SIMULTANEAS")) == 1 && !cmbPorta2->currentText().isEmpty();
-    if (!job.FImpressaoSimultanea) {
-        job.FConfig[0].Pecas = QStringLiteral("1,2,3");
-        return;
-    }
-    auto pecas = [this](const char *prefixo) {
-        QString p;
-        if (Q_Parametros.inteiro(QStringLiteral("IMPRIMIR_%1_TRASEIRO").arg(QLatin1String(prefixo))) > 0)
-            p += QStringLiteral("1,");
-        if (Q_Parametros.inteiro(QStringLiteral("IMPRIMIR_%1_PONTA_AGULHA").arg(QLatin1String(prefixo))) > 0)
-            p += QStringLiteral("2,");
-        if (Q_Parametros.inteiro(QStringLiteral("IMPRIMIR_%1_DIANTEIRO").arg(QLatin1String(prefixo))) > 0)
-            p += QStringLiteral("3,");
-        p.chop(1);
-        return p;
-    };
-    job.FConfig[0].Pecas = pecas("P1");
-    job.FConfig[1].Pecas = pecas("P2");
 }
 
 void TF_ClassificacaoFinal::FormClose()

@@ -133,7 +133,17 @@ public:
     void EditCrachaKeyDown(int &Key, Qt::KeyboardModifiers Shift);
     void TimerLeitorUSBTimer();
 
-    // ---- the operations other areas fill in
+    // ---- label actions (acoesetiqueta.cpp)
+    void ValidaLayoutEtiqueta();            // silent abort after its message
+    void ImprimeEtiquetasGravacao();        // printing after a save
+    void cmbPorta1Change();
+    void SegundaVia(const QString &pCodigo_Barra, const QString &pPorta, const QString &pBanda);
+    void ImprimeEtiquetaBranco();
+    int layout_impressao = 0;
+    QString TempSQL;
+    double campo = 0;
+
+    // ---- the save (gravacao.cpp)
     void B_GravaClick();
     void btnAdicionarOcorrenciaClick();
     void btnExcluirOcorrenciaClick();

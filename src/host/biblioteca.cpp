@@ -2,6 +2,8 @@
 
 #include "classification/tf_classificacaofinal.h"
 #include "db/erros.h"
+#include "dialogs/tf_pesquisaglobal7.h"
+#include "dialogs/tf_pesquisaglobal7report.h"
 #include "db/types.h"
 #include "session/globallibrary.h"
 #include "ui/operador.h"
@@ -41,6 +43,10 @@ void iniciar()
         g_app = new QApplication(g_argc, g_argv);
     if (!Global_Library)
         Global_Library = new TGlobal_Library;
+    if (!dialogs::F_PesquisaGlobal7)
+        dialogs::F_PesquisaGlobal7 = new dialogs::TF_PesquisaGlobal7;
+    if (!dialogs::F_PesquisaGlobal7Report)
+        dialogs::F_PesquisaGlobal7Report = new dialogs::TF_PesquisaGlobal7Report;
     g_iniciada = true;
 }
 
@@ -131,6 +137,13 @@ void LibExit()
     for (const QPointer<QDialog> &t : std::as_const(g_telas))
         delete t.data();
     g_telas.clear();
+    // In this order, each global cleared before its object goes.
+    auto *pesquisa = dialogs::F_PesquisaGlobal7;
+    dialogs::F_PesquisaGlobal7 = nullptr;
+    delete pesquisa;
+    auto *relatorio = dialogs::F_PesquisaGlobal7Report;
+    dialogs::F_PesquisaGlobal7Report = nullptr;
+    delete relatorio;
     TGlobal_Library *gl = Global_Library;
     Global_Library = nullptr;
     delete gl;
