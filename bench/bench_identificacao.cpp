@@ -1,0 +1,100 @@
+// Time from a badge packet's carriage return to the located record on the
+// screen, on the demo day and, with --dias N, on N days of history.
+//   bench_identificacao [--dias 365] [--leituras 200]
+#include "classification/tf_classificacaofinal.h"
+#include "db/query.h"
+#include "dbtool/demo.h"
+#include "devices/parpty.h"
+#include "devices/portaleitor.h"
+#include "session/globallibrary.h"
+#include "support/sessaoteste.h"
+#include "ui/operador.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <algorithm>
+#include <cstdio>
+
+using namespace korva;
+
+static double percentil(QVector<double> v, double p)
+{
+    std::sort(v.begin(), v.end());
+    return v.isEmpty() ? 0 : v[qMin(int(v.size()) - 1, int(p * (v.size() - 1) + 0.5))];
+}
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    auto opcao = [&](const char *nome, int padrao) {
+        const int i = args.indexOf(QString::fromLatin1(nome));
+        return i >= 0 && i + 1 < args.size() ? args[i + 1].toInt() : padrao;
+    };
+    const int dias = opcao("--dias", 0);
+    const int leituras = opcao("--leituras", 200);
+
+    teste::SessaoTeste sessao;
+    const QDate hoje = db::fromDelphiDate(Global_Library->DataHoraServidor()).date();
+    dbtool::OpcoesDemo o;
+    o.dia = hoje;
+    o.estacao = Global_Library->NomeEstacaoTrabalho();
+    sessao.fx().begin();
+    dbtool::gerarDemo(sessao.fx(), o);
+    sessao.fx().commit();
+    QElapsedTimer t;
+    if (dias > 0) {
+        t.start();
+        dbtool::gerarHistorico(sessao.fx(), hoje, dias, 400);
+        std::printf("histórico de %d dias gerado em %.1f s\n", dias, t.elapsed() / 1000.0);
+    }
+    // Many carcasses waiting today, so every reading finds a different one.
+    sessao.fx().exec(QStringLiteral("UPDATE KORVA_PEC.REGISTRO_ABATE SET CLASSIFICADO = 0, CLASSIFICADO_BANDA_B = 0 WHERE DATA_ABATE = :D"),
+                     {{QStringLiteral("D"), hoje}});
+    teste::ParPty pty;
+    sessao.configurar(QStringLiteral("portas/COM5"), pty.estacao());
+    ui::TesteDialogos::ativar();
+
+    auto tela = ui::TCF_Global_Form7::cria<classificacao::TF_ClassificacaoFinal>();
+    tela->show();
+    QApplication::setActiveWindow(tela.get());
+    for (int i = 0; i < 100 && !tela->ComPortLeitor->aberta(); ++i)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    tela->EditCracha->setFocus();
+    QCoreApplication::processEvents();
+
+    // 1. The handler alone: packet in, record shown.
+    QVector<double> handler, serial;
+    const quint64 antes = Global_Library->DBXConnection.statementCount();
+    for (int i = 0; i < leituras; ++i) {
+        const int seq = 1 + i % 300;
+        const QString codigo = QStringLiteral("%1").arg(1000 + seq) + hoje.toString(QStringLiteral("ddMMyyyy")) + u'A';
+        t.start();
+        tela->DataPacketLeitorPacket(codigo);
+        handler << t.nsecsElapsed() / 1e6;
+        if (tela->DBEditSequencialAbate->text() != QString::number(seq))
+            std::printf("leitura %d não localizou a sequência %d\n", i, seq);
+    }
+    const double comandos = double(Global_Library->DBXConnection.statementCount() - antes) / leituras;
+
+    // 2. Through the serial reader (a pty): carriage return written to record shown.
+    for (int i = 0; i < qMin(leituras, 100); ++i) {
+        const int seq = 1 + (i * 7) % 300;
+        tela->DBEditSequencialAbate->clear();
+        tela->EditCracha->setFocus();
+        const QByteArray pacote = (QStringLiteral("%1").arg(1000 + seq) + hoje.toString(QStringLiteral("ddMMyyyy")) + u'B').toLatin1() + "\r";
+        t.start();
+        pty.enviar(pacote);
+        while (tela->DBEditSequencialAbate->text() != QString::number(seq) && t.elapsed() < 2000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        serial << t.nsecsElapsed() / 1e6;
+    }
+    std::printf("identificação (%d leituras, %s): manipulador mediana %.2f ms, p99 %.2f ms; %.1f comandos por leitura\n",
+                leituras, dias ? qPrintable(QStringLiteral("%1 dias de histórico").arg(dias)) : "dia de demonstração",
+                percentil(handler, 0.5), percentil(handler, 0.99), comandos);
+    std::printf("leitor serial (pty): mediana %.2f ms, p99 %.2f ms\n", percentil(serial, 0.5), percentil(serial, 0.99));
+    ui::TesteDialogos::ativar(false);
+    return 0;
+}
