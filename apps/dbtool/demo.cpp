@@ -456,7 +456,8 @@ int diaDeAbate(Fixture &f, Sorteio &r, int empresa, const QDate &dia, int lotes,
                             {s("ID_ENDERECO_ALMOXARIFADO"), 101 + (seq % 2)}, {s("ULTIMO_PONTO_ATUALIZADO"), s("FIN")},
                             {s("ULTIMA_BANDA_CLASSIFICADA"), porBanda ? s("B") : s("AB")},
                             {s("PROCEDENCIA_CLASSFINAL"), reg.value(s("PROCEDENCIA_FINAL"), destino)},
-                            {s("ID_CARCACA_PESAGEM"), pesagem}});
+                            // The newest classified sides are not weighed yet.
+                            {s("ID_CARCACA_PESAGEM"), seq <= classificados - 20 || classificados == pesados ? pesagem : NULO}});
                 if (porBanda)
                     reg.insert({{s("CLASSIFICADO_BANDA_B"), 1}, {s("CLASSIFICADO_DIF_BANDA_B"), 0},
                                 {s("DATA_CLASS_BANDA_B"), quando.addSecs(20)}, {s("USUARIO_CLASS_BANDA_B"), s("OPERADOR")},

@@ -204,10 +204,10 @@ void TF_ClassificacaoFinal::montarTela()
     lblEstacao->setFont(fe);
     CheckBoxManual = new QCheckBox(QStringLiteral("<F2> Manual"), this);
     CheckBoxManual->setObjectName(QStringLiteral("CheckBoxManual"));
-    CheckBoxManual->setGeometry(420, 44, 110, 22);
+    CheckBoxManual->setGeometry(420, 44, 100, 22);
     CheckBoxEtiqueta = new QCheckBox(QStringLiteral("<F4> Impressão Automática"), this);
     CheckBoxEtiqueta->setObjectName(QStringLiteral("CheckBoxEtiqueta"));
-    CheckBoxEtiqueta->setGeometry(530, 44, 165, 22);
+    CheckBoxEtiqueta->setGeometry(520, 44, 176, 22);
     CheckBoxEtiqueta->setChecked(true);
     lblPortasImpressora = rotulo(this, QStringLiteral("lblPortasImpressora"), QStringLiteral("Impressão Simultânea"), 8, 76, 140);
     cmbPorta1 = suspensa(this, QStringLiteral("cmbPorta1"), 150, 72, 90, 26);
@@ -428,6 +428,7 @@ void TF_ClassificacaoFinal::montarTela()
         SetFlagField(cds_Registro, somenteLeitura, 0);
         cds_OcorrenciaQualidade.createDataSet(cds_OcorrenciaQualidade.fields());
         modeloOcorrencias->recarregar();
+        gridOcorrenciaQualidade->setColumnHidden(0, true); // occurrence id
         const bool tem = !cds_Registro.isEmpty();
         DBEditSequencia->setText(tem ? cds_Registro.text(QStringLiteral("SEQUENCIA")) : QString());
         DBEditNumero->setText(tem ? cds_Registro.text(QStringLiteral("NUMERO_LOTE")) : QString());
@@ -812,6 +813,8 @@ void TF_ClassificacaoFinal::ConfiguraPaineisDireitos()
         if (cds_Registro.isOpen()) {
             cds_OcorrenciaQualidade.createDataSet(cds_OcorrenciaQualidade.fields());
             modeloOcorrencias->recarregar();
+            gridOcorrenciaQualidade->setColumnHidden(0, true);
+        gridOcorrenciaQualidade->setColumnHidden(0, true); // occurrence id
         }
     }
 }

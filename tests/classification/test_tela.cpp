@@ -243,6 +243,9 @@ private slots:
         QFETCH(QString, banda);
         QFETCH(QString, erro);
         parametro(QStringLiteral("VALIDA_CLASSIF_FINAL_BANDA"), 1);
+        // Of today, only side A of sequence 57 is classified.
+        sessao->fx().exec(QStringLiteral("UPDATE KORVA_PEC.REGISTRO_ABATE SET CLASSIFICADO = 0, CLASSIFICADO_BANDA_B = 0 WHERE DATA_ABATE = :D"),
+                          {{QStringLiteral("D"), hoje}});
         sessao->fx().exec(QStringLiteral("UPDATE KORVA_PEC.REGISTRO_ABATE SET CLASSIFICADO = 1, CLASSIFICADO_DIF = 0 "
                                          "WHERE SEQUENCIA_ABATE = 57 AND CODIGO_EMPRESA = 1 AND DATA_ABATE = :D"),
                           {{QStringLiteral("D"), hoje}});
