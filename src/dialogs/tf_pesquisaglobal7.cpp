@@ -3,6 +3,7 @@
 #include "db/erros.h"
 #include "session/globallibrary.h"
 #include "ui/modelorowset.h"
+#include "ui/tcf_global_form7.h"
 #include "ui/operador.h"
 #include "ui/protegido.h"
 
@@ -27,22 +28,7 @@ namespace korva::dialogs {
 
 TF_PesquisaGlobal7 *F_PesquisaGlobal7 = nullptr;
 
-static QToolButton *botaoBarra(QToolBar *barra, const QString &nome, const QString &texto, const QString &dica = {})
-{
-    auto *b = new QToolButton(barra);
-    b->setObjectName(nome);
-    b->setText(texto);
-    b->setToolTip(dica);
-    b->setFixedSize(70, 26);
-    b->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    b->setAutoFillBackground(true);
-    QPalette pal = b->palette();
-    pal.setColor(QPalette::Button, Qt::white);
-    b->setPalette(pal);
-    barra->addWidget(b);
-    b->setAutoRaise(false); // after adding: the toolbar makes its buttons flat
-    return b;
-}
+using ui::botaoBarra;
 
 TF_PesquisaGlobal7::TF_PesquisaGlobal7(QWidget *parent) : QDialog(parent)
 {

@@ -91,9 +91,9 @@ void TCF_Global_Form7::Criar()
 
 void TCF_Global_Form7::setTamanhoCliente(int largura, int altura) { setFixedSize(largura, altura); }
 
-QToolButton *TCF_Global_Form7::adicionaBotao(const QString &nome, const QString &texto, const QString &dica)
+QToolButton *botaoBarra(QToolBar *barra, const QString &nome, const QString &texto, const QString &dica, QAction *antes)
 {
-    auto *b = new QToolButton(ToolBar1);
+    auto *b = new QToolButton(barra);
     b->setObjectName(nome);
     b->setText(texto);
     b->setToolTip(dica);
@@ -103,12 +103,17 @@ QToolButton *TCF_Global_Form7::adicionaBotao(const QString &nome, const QString 
     QPalette pal = b->palette();
     pal.setColor(QPalette::Button, Qt::white);
     b->setPalette(pal);
-    if (m_ancoraBotoes)
-        ToolBar1->insertWidget(m_ancoraBotoes, b);
+    if (antes)
+        barra->insertWidget(antes, b);
     else
-        ToolBar1->addWidget(b);
+        barra->addWidget(b);
     b->setAutoRaise(false); // after adding: the toolbar makes its buttons flat
     return b;
+}
+
+QToolButton *TCF_Global_Form7::adicionaBotao(const QString &nome, const QString &texto, const QString &dica)
+{
+    return botaoBarra(ToolBar1, nome, texto, dica, m_ancoraBotoes);
 }
 
 void TCF_Global_Form7::resizeEvent(QResizeEvent *e)

@@ -25,6 +25,10 @@ class RowSet;
 
 namespace korva::ui {
 
+// A white toolbar button (70 x 26) with its object name, before `antes` or at the end.
+QToolButton *botaoBarra(QToolBar *barra, const QString &nome, const QString &texto, const QString &dica = {},
+                        QAction *antes = nullptr);
+
 class TCF_Global_Form7 : public QDialog {
     Q_OBJECT
 public:
