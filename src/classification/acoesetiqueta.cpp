@@ -1,13 +1,63 @@
 // The screen's label actions: the label job's configuration, the layout
-// check, the last label, second copies, blank labels and the GRF upload.
+// check, printing after a save, the last label, second copies, blank labels
+// and the GRF upload.
 #include "classification/tf_classificacaofinal.h"
 
 #include "db/erros.h"
 #include "labels/imprimeetq.h"
+#include "labels/layoutcampos.h"
+#include "labels/saidaimpressora.h"
+#include "labels/tf_classificacaofinallayout.h"
+#include "labels/tf_classificacaofinalportasimpressoras.h"
+#include "labels/tf_classificacaofinalsegundavia.h"
+#include "labels/tf_impressaogrf7.h"
+#include "session/globallibrary.h"
+#include "ui/modelorowset.h"
 
 #include <QComboBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QThread>
 
 namespace korva::classificacao {
+
+namespace {
+
+const QString kSemLayout = QStringLiteral("É necessário informar o layout e quantidade de etiquetas\r"
+                                          " a ser impressa no programa \"Parâmetros Compra de Gado\" !");
+
+// Blank labels wait this long before the first copy.
+constexpr unsigned long kEsperaEtiquetaBrancoMs = 1500;
+
+// The three parameters a blank label needs, typed and left NULL: the
+// statement then finds no carcass and every field comes out empty.
+void parametrosEmBranco(db::Query &q, int layout)
+{
+    const struct {
+        const char *nome;
+        const char *mensagem;
+        db::FieldType tipo;
+    } parametros[] = {
+        {"CRACHA", "Atenção! Parametro cracha, não localizado no Layoult ", db::FieldType::Integer},
+        {"DATA_ABATE", "Atenção! Parametro Data Abate, não localizado no Layoult ", db::FieldType::DateTime},
+        {"EMPRESA", "Atenção! Parametro Empresa, não localizado no Layoult ", db::FieldType::Integer},
+    };
+    for (const auto &p : parametros)
+        if (!q.hasParam(QString::fromLatin1(p.nome)))
+            throw Erro(QString::fromUtf8(p.mensagem) + QString::number(layout));
+    for (const auto &p : parametros)
+        q.bindNull(QString::fromLatin1(p.nome), p.tipo);
+}
+
+// The screen's label job; a screen whose start-up failed has none.
+TImprimeEtqClass &trabalho(const std::unique_ptr<TImprimeEtqClass> &job)
+{
+    if (!job)
+        throw Erro(QStringLiteral("A impressão de etiquetas não foi configurada nesta tela."));
+    return *job;
+}
+
+} // namespace
 
 void TF_ClassificacaoFinal::ConfiguraImpressaoEtiquetas()
 {
@@ -47,13 +97,194 @@ void TF_ClassificacaoFinal::cmbPorta1Change()
         ConfiguraImpressaoEtiquetas();
 }
 
-void TF_ClassificacaoFinal::ValidaLayoutEtiqueta() {}
-void TF_ClassificacaoFinal::ImprimeEtiquetasGravacao() {}
-void TF_ClassificacaoFinal::b_UltimaEtiquetaClick() {}
-void TF_ClassificacaoFinal::b_SegundaViaClick() {}
-void TF_ClassificacaoFinal::SegundaVia(const QString &, const QString &, const QString &) {}
-void TF_ClassificacaoFinal::b_EtiquetaBrancoClick() {}
-void TF_ClassificacaoFinal::ImprimeEtiquetaBranco() {}
-void TF_ClassificacaoFinal::B_CarregarGRFClick() {}
+void TF_ClassificacaoFinal::ValidaLayoutEtiqueta()
+{
+    if (Q_Parametros.nulo(QStringLiteral("LAYOUT_ETIQUETA_CLASSIFICACAO"))) {
+        ExibeMensagem(kSemLayout, 18);
+        throw Abortado();
+    }
+    if (Q_Parametros.inteiro(QStringLiteral("LAYOUT_ATIVO")) == 0) {
+        ExibeMensagem(QStringLiteral("O Layout (") + Q_Parametros.texto(QStringLiteral("LAYOUT_ETIQUETA_CLASSIFICACAO"))
+                          + QStringLiteral(") parametrizado nos Parâmetros de Compra Gado, encontra-se \"Inativo\"!"),
+                      10);
+        throw Abortado();
+    }
+}
+
+void TF_ClassificacaoFinal::ImprimeEtiquetasGravacao()
+{
+    nImprimiu = 0;
+    if (vErro)
+        return;
+    if (Q_Parametros.inteiro(QStringLiteral("MODO_CLASSIFICACAO_FINAL")) == 0
+        && Q_Parametros.inteiro(QStringLiteral("LOCAL_IMP_ETQ_RASTREABILIDADE")) != 0)
+        return; // classified here, labelled at the traceability printing place
+    ValidaLayoutEtiqueta(); // its refusal ends the save here
+    try {
+        TImprimeEtqClass &job = trabalho(vImpressaoEtq);
+        job.FDataAbate = dataAbate(); // the day of the record just saved
+        job.imprimirEtiquetas(Gauge1, lblEtiquetas, vCracha, false, 0, QString(), vBanda);
+    } catch (const Erro &e) {
+        ExibeMensagem(e.mensagem(), 12);
+    } catch (const std::exception &e) {
+        ExibeMensagem(QString::fromUtf8(e.what()), 12);
+    }
+    if (!pnlOcorrenciasQualidades->isHidden()) {
+        cds_OcorrenciaQualidade.close();
+        modeloOcorrencias->recarregar();
+    }
+}
+
+void TF_ClassificacaoFinal::b_UltimaEtiquetaClick()
+{
+    TImprimeEtqClass &job = trabalho(vImpressaoEtq);
+    QString portaEscolhida;
+    if (job.FImpressaoSimultanea) {
+        TF_ClassificacaoFinalPortasImpressoras dlg(this);
+        dlg.rgImprimir->preenche(job.FConfig[0].Porta, job.FConfig[1].Porta);
+        if (dlg.executar() != QDialog::Accepted)
+            return;
+        portaEscolhida = dlg.porta();
+    }
+    ValidaLayoutEtiqueta();
+    try {
+        job.FDataAbate = dataAbate(); // the day of the carcass last identified
+        job.imprimirEtiquetas(Gauge1, lblEtiquetas, vCracha, true, 1, portaEscolhida, vBanda);
+    } catch (const Erro &e) {
+        ExibeMensagem(e.mensagem(), 12);
+    } catch (const std::exception &e) {
+        ExibeMensagem(QString::fromUtf8(e.what()), 12);
+    }
+}
+
+void TF_ClassificacaoFinal::b_SegundaViaClick()
+{
+    TImprimeEtqClass &job = trabalho(vImpressaoEtq);
+    ConfiguraImpressaoEtiquetas();
+    TF_ClassificacaoFinalSegundaVia dlg(this);
+    dlg.NomeChamador = objectName();
+    dlg.DataAbate = dataAbate();
+    dlg.SegundaVia = [this](const QString &codigo, const QString &p, const QString &b) { SegundaVia(codigo, p, b); };
+    if (job.FImpressaoSimultanea) {
+        dlg.rgImprimir->preenche(job.FConfig[0].Porta, job.FConfig[1].Porta);
+        dlg.pnlPortas->show();
+    }
+    dlg.executar();
+}
+
+void TF_ClassificacaoFinal::SegundaVia(const QString &pCodigo_Barra, const QString &pPorta, const QString &pBanda)
+{
+    nImprimiu = 1;
+    ValidaLayoutEtiqueta();
+    try {
+        trabalho(vImpressaoEtq).imprimirEtiquetas(Gauge1, lblEtiquetas, pCodigo_Barra, false, 1, pPorta, pBanda);
+    } catch (const Erro &e) {
+        ExibeMensagem(e.mensagem(), 12);
+    } catch (const std::exception &e) {
+        ExibeMensagem(QString::fromUtf8(e.what()), 12);
+    }
+}
+
+void TF_ClassificacaoFinal::b_EtiquetaBrancoClick()
+{
+    TF_ClassificacaoFinalLayout dlg(this);
+    const int layout = Q_Parametros.inteiro(QStringLiteral("LAYOUT_ETIQUETA_CLASSIFICACAO"));
+    dlg.defineLayout(layout, Global_Library
+                                 ->BuscaCampo(QStringLiteral("KORVA_VEN.LAYOUT_EXP"), QStringLiteral("DESCRICAO"),
+                                              QStringLiteral("ID_LAYOUT_EXP"), QStringLiteral("ATIVO = 1"), layout)
+                                 .toString());
+    const bool simultanea = Q_Parametros.inteiro(QStringLiteral("UTILIZA_ETIQUETAS_SIMULTANEAS")) == 1;
+    if (simultanea) {
+        // The empty entry of a port list is not a printer.
+        for (QComboBox *c : {cmbPorta1, cmbPorta2})
+            if (c->currentIndex() >= 0 && !c->currentText().isEmpty())
+                dlg.adicionaPorta(c->currentText());
+    }
+    const int resultado = dlg.executar();
+    porta = simultanea ? dlg.porta() : cmbPorta1->currentText();
+    if (resultado != QDialog::Accepted)
+        return;
+    if (dlg.layout() == 0) {
+        ExibeMensagem(QStringLiteral("É necessário informar o layout!"), 18);
+        return;
+    }
+    layout_impressao = dlg.layout();
+    qtdeEtiquetasBranco = dlg.quantidade();
+    ImprimeEtiquetaBranco();
+}
+
+void TF_ClassificacaoFinal::ImprimeEtiquetaBranco()
+{
+    if (layout_impressao == 0) {
+        ExibeMensagem(kSemLayout, 18);
+        return;
+    }
+    const int copias = qtdeEtiquetasBranco == 0 ? 1 : qtdeEtiquetasBranco;
+    db::Connection &conexao = Global_Library->DBXConnection;
+    if (!Q_SQL)
+        Q_SQL = std::make_unique<db::Query>(conexao);
+    if (!Q_Campos)
+        Q_Campos = std::make_unique<db::Query>(conexao, SQLCamposEtiqueta());
+
+    // Whatever happens from here on, the channel is closed (by its
+    // destructor on failure) and the working statement cleared.
+    std::unique_ptr<TCanalImpressora> canal = TCanalImpressora::abrir(porta, CodificacaoCanal::Latin1);
+    struct Limpeza {
+        TF_ClassificacaoFinal *tela;
+        ~Limpeza()
+        {
+            tela->TempSQL.clear();
+            tela->lblEtiquetas->hide();
+            tela->Gauge1->hide();
+        }
+    } limpeza{this};
+    TempSQL.clear();
+
+    const QString sql = Global_Library
+                            ->BuscaCampo(QStringLiteral("KORVA_VEN.LAYOUT_EXP"), QStringLiteral("SQL"),
+                                         QStringLiteral("ID_LAYOUT_EXP"), QStringLiteral("ATIVO = 1"), layout_impressao)
+                            .toString();
+    Q_SQL->close();
+    Q_SQL->setSql(sql);
+    parametrosEmBranco(*Q_SQL, layout_impressao);
+    Q_SQL->open(); // the column types decide each field's expression
+
+    Q_Campos->close();
+    Q_Campos->bind(QStringLiteral("ID_LAYOUT_EXP"), double(layout_impressao), db::FieldType::Float);
+    Q_Campos->open();
+    for (Q_Campos->first(); !Q_Campos->eof(); Q_Campos->next()) {
+        MontaCampoEtiqueta(TempSQL, campo, *Q_SQL, *Q_Campos);
+        campo += 1;
+    }
+    Q_Campos->close();
+
+    Q_SQL->setSql(FinalizaSQLEtiqueta(TempSQL, sql));
+    parametrosEmBranco(*Q_SQL, layout_impressao);
+    Q_SQL->open();
+
+    lblEtiquetas->show();
+    Gauge1->show();
+    Gauge1->setMaximum(copias);
+    Gauge1->setValue(0);
+    lblEtiquetas->repaint();
+    Gauge1->repaint();
+    QThread::msleep(kEsperaEtiquetaBrancoMs);
+    EscreveLinhasEtiqueta(*Q_SQL, *canal, copias, Gauge1, 0);
+    Q_SQL->close();
+    lblEtiquetas->hide();
+    Gauge1->hide();
+    TempSQL.clear();
+    canal->fechar();
+    Global_Library->RegistraUsoLayout(layout_impressao);
+}
+
+void TF_ClassificacaoFinal::B_CarregarGRFClick()
+{
+    Global_Library->LimpaClausulaIn(TF_ImpressaoGRF7::kChaveLayouts);
+    Global_Library->InsereClausulaIn(TF_ImpressaoGRF7::kChaveLayouts,
+                                     double(Q_Parametros.inteiro(QStringLiteral("LAYOUT_ETIQUETA_CLASSIFICACAO"))));
+    TF_ImpressaoGRF7 dlg(this);
+    dlg.executar();
+}
 
 } // namespace korva::classificacao

@@ -9,4 +9,11 @@ void TF_ClassificacaoFinal::btnExcluirOcorrenciaClick() {}
 void TF_ClassificacaoFinal::ativaDesativaModoExclusaoOcorrencia(bool ativa) { ModoExclusaoOcorrenciaAtivo = ativa; }
 void TF_ClassificacaoFinal::bEstornoClick() {}
 
+// The address checks of the save. Until storage addressing is in place every
+// address may be used and the chamber destination check asks nothing.
+bool TF_ClassificacaoFinal::F_ValidaEnderecamentoBloqueado(double) { return true; }
+bool TF_ClassificacaoFinal::ValidaCapacidadeEndereco(double) { return true; }
+bool TF_ClassificacaoFinal::F_ValidaEndereco(double, double) { return true; }
+void TF_ClassificacaoFinal::ValidaDestinoCamara() {}
+
 } // namespace korva::classificacao

@@ -1,14 +1,388 @@
-// The save of a classified side: checks, the record, the weighing and the
-// anomaly history in one transaction, then the hand-off and the labels.
+// The save of a classified side: the checks before the transaction, the
+// record, the weighing, the anomaly history and the occurrences in one
+// transaction, then the hand-off, the labels and the reset for the next side.
+#include "classification/leituracodigo.h"
 #include "classification/tf_classificacaofinal.h"
 
+#include "db/connection.h"
 #include "db/erros.h"
+#include "session/globallibrary.h"
+#include "ui/modelorowset.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QScopedValueRollback>
 
 namespace korva::classificacao {
 
+namespace {
+
+// The stored classification of the other side, when the company classifies per side.
+const QString kEspecieBandaClassificada = QStringLiteral(
+    " select r.id_especie  \n"
+    " ,case when r.classificado = 1 then 'Banda A'\n"
+    "    else 'Banda B'\n"
+    "      end banda_classificada \n"
+    " from korva_pec.registro_abate r \n"
+    "       ,korva_pec.parametros p \n"
+    "  where r.codigo_empresa = p.codigo_empresa \n"
+    "    and p.utiliza_desclassificacao_banda = 1 \n"
+    "    and r.id_registro_abate = :id_registro_abate \n"
+    "    and ((r.classificado = 1) or (r.classificado_banda_b = 1)) ");
+
+const QString kInsereOcorrencia = QStringLiteral(
+    "INSERT INTO KORVA_PEC.REGISTRO_ABATE_OCORRENCIA\n"
+    "  (ID_REGISTRO_ABATE_OCORRENCIA, ID_REGISTRO_ABATE, ID_OCORRENCIA_QUALIDADE, BANDA)\n"
+    "VALUES (KORVA_PEC.SQ_REGISTRO_ABATE_OCORRENCIA.NEXTVAL, :ID_REGISTRO_ABATE, :ID_OCORRENCIA_QUALIDADE, :BANDA)");
+
+QVariant valorSeAberto(const db::RowSet &rs, const QString &campo)
+{
+    return rs.isOpen() && !rs.isEmpty() ? rs.value(campo) : QVariant();
+}
+
+double numero(const QVariant &v) { return db::isNull(v) ? 0.0 : v.toDouble(); }
+
+} // namespace
+
+// The hooks of the record dataset belong to the save; they are set the first
+// time a save runs (the screen's construction is not this unit's).
+void TF_ClassificacaoFinal::ligaGravacao()
+{
+    if (m_gravacaoLigada)
+        return;
+    cds_Registro.setUpdateMode(db::ClientDataSet::UpdateMode::WhereKeyOnly);
+    cds_Registro.beforePost = [this](db::RowSet &ds) { cds_RegistroBeforePost(ds); };
+    cds_Registro.afterPost = [this](db::RowSet &ds) { cds_RegistroAfterPost(ds); };
+    cds_Registro.afterApplyUpdates = [this](db::ClientDataSet &ds) { cds_RegistroAfterApplyUpdates(ds); };
+    cds_Registro.onReconcileError = [this](db::ClientDataSet &ds, const Erro &e, db::ClientDataSet::UpdateKind k,
+                                           db::ClientDataSet::ReconcileAction &a) { cds_RegistroReconcileError(ds, e, k, a); };
+    m_gravacaoLigada = true;
+}
+
 void TF_ClassificacaoFinal::B_GravaClick()
 {
-    throw Erro(QStringLiteral("Atenção! A gravação da classificação ainda não está disponível nesta versão da estação."));
+    // The identification the save starts with saves at once in automatic mode
+    // and would come back here: the running save goes on with the record it located.
+    if (m_gravando)
+        return;
+    QScopedValueRollback<bool> emGravacao(m_gravando, true);
+    ligaGravacao();
+    vErro = false;
+
+    try {
+        if (!preparaGravacao())
+            return;
+        cds_Registro.connection().startTransaction();
+    } catch (const ErroBanco &e) {
+        falhaDeBanco(e);
+        return;
+    }
+    gravaNaTransacao();
+    encerraTransacao();
+    reiniciaParaProximaCarcaca();
 }
+
+// The checks before the transaction; false when the save stops here.
+bool TF_ClassificacaoFinal::preparaGravacao()
+{
+    // A badge still in the field is identified first.
+    if (EditCracha->hasFocus())
+        IdentificaCarcaca();
+    // Nothing to save without a badge or a side still to classify.
+    const QString cracha = EditCracha->text().trimmed();
+    if (cracha.isEmpty()) {
+        const QVariant classificado = campoRegistro(QStringLiteral("CLASSIFICADO"));
+        if (!cds_Registro.isOpen() || cds_Registro.isEmpty() || numero(classificado) != 0)
+            return false;
+    }
+    // The band: the label's 13th character, or the whole carcass.
+    const bool metodoC = Q_Parametros.texto(QStringLiteral("METODO_IDENTIFICA_ANIMAL_ABATE")) == u"C";
+    vBanda = metodoC ? QStringLiteral("AB") : bandaDoCodigo(cracha);
+    // The band must suit how the company classifies.
+    const int porBanda = Q_Parametros.inteiro(QStringLiteral("UTILIZA_DESCLASSIFICACAO_BANDA"));
+    if ((porBanda == 1 && vBanda == u"AB") || (porBanda == 0 && vBanda != u"AB")) {
+        Global_Library->GravaLogAuditoria(EditCracha->text(), campoRegistro(QStringLiteral("ID_LOTE_ABATE")),
+                                          campoRegistro(QStringLiteral("ID_REGISTRO_ABATE")));
+        if (porBanda == 1)
+            Mensagem(QStringLiteral("É necessário que a ultima posição(13) do código de barras seja A ou B da banda! "), 12);
+        else
+            Mensagem(QStringLiteral("Código de Barras Inválido!"));
+        focaCracha();
+        return false;
+    }
+    // No side in edit: locate it from the badge.
+    if (cds_Registro.state() != db::RowSet::State::Edit) {
+        abreRegistro(cracha.left(4), vBanda);
+        RecarregaEspecies();
+        AplicaClassificacaoAutomatica();
+        if (cds_Registro.isEmpty()) {
+            Mensagem(QStringLiteral("Crachá inexistente ou Já foi Lido ! "), 0, true);
+            focaCracha();
+            EditCracha->clear();
+            return false;
+        }
+        cds_Registro.edit();
+    }
+    // Every attempt that gets this far is audited.
+    Global_Library->GravaLogAuditoria(EditCracha->text(), cds_Registro.value(QStringLiteral("ID_LOTE_ABATE")),
+                                      cds_Registro.value(QStringLiteral("ID_REGISTRO_ABATE")));
+    // The label code for printing and the date printed on the label.
+    QString textoData;
+    if (metodoC) {
+        vCracha = cracha;
+        textoData = cxDateEditDataAbate->text();
+    } else {
+        vCracha = cracha.left(4);
+        textoData = cracha.mid(4, 2) + u'/' + cracha.mid(6, 2) + u'/' + cracha.mid(8, 4);
+    }
+    // The label must be of the slaughter date shown.
+    const QDate data = converteData(textoData);
+    if (!data.isValid()) {
+        ExibeMensagem(QStringLiteral("Data inválida"), 18);
+        return false;
+    }
+    if (data != dataAbate()) {
+        Mensagem(QStringLiteral("Data Etiqueta Inválida :") + textoData, 0, true);
+        EditCracha->clear();
+        focaCracha();
+        return false;
+    }
+    // The quality must have come from the automatic classification.
+    if (Q_Parametros.inteiro(QStringLiteral("UTILIZA_CLASS_AUTO_CARCACA")) == 1) {
+        const bool ladoB = vBanda == u"B";
+        const QVariant automatica = cds_Registro.value(ladoB ? QStringLiteral("ID_CLASSIFICACAO_AUTO_B") : QStringLiteral("ID_CLASSIFICACAO_AUTO"));
+        if (numero(automatica) == 0) {
+            Mensagem(ladoB ? QStringLiteral("Classificação automática da banda B não informada !")
+                           : QStringLiteral("Classificação automática da banda A não informada !"),
+                     15);
+            return false;
+        }
+    }
+    // Who classified: a DIF terminal or not.
+    if (!FVerificaTerminalDIF)
+        cds_Registro.setValue(QStringLiteral("CLASSIFICADO_DIF"), 0);
+    else if (vBanda == u"B")
+        cds_Registro.setValue(QStringLiteral("CLASSIFICADO_DIF_BANDA_B"), 1);
+    else
+        cds_Registro.setValue(QStringLiteral("CLASSIFICADO_DIF"), 1);
+    // The address checks.
+    const QString textoEndereco = DBEditEnderecamento->text();
+    const QVariant endereco = textoEndereco.isEmpty()
+        ? QVariant()
+        : Global_Library->BuscaCampo(QStringLiteral("KORVA_MAT.ENDERECO_ALMOXARIFADO"), QStringLiteral("ID_ENDERECO_ALMOXARIFADO"),
+                                     QStringLiteral("DESCRICAO"), QString(), textoEndereco);
+    if (!db::isNull(endereco)) {
+        const double idEndereco = endereco.toDouble();
+        if (!F_ValidaEnderecamentoBloqueado(idEndereco))
+            return false;
+        if (!db::isNull(campoEspecie->chaveSelecionada()) && !DBEditEspecie->text().isEmpty()) {
+            const QVariant especie = Global_Library->BuscaCampo(QStringLiteral("KORVA_PEC.ESPECIE_GADO"), QStringLiteral("ID_ESPECIE_GADO"),
+                                                                QStringLiteral("DESCRICAO"), QStringLiteral("ATIVO = 1"), DBEditEspecie->text());
+            if (!db::isNull(especie)) {
+                if (Q_Parametros.inteiro(QStringLiteral("UTILIZA_END_CLASS_FINAL")) == 1 && !ValidaCapacidadeEndereco(idEndereco))
+                    return false;
+                if (!F_ValidaEndereco(idEndereco, especie.toDouble()))
+                    return false;
+            }
+        }
+    }
+    // The class of a side may not differ from the other side's.
+    if (GeneroEditavel() && Q_Parametros.inteiro(QStringLiteral("CONFIRMAR_GENERO_CLAS_FINAL")) == 1
+        && !ValidaEspecieBandaClassificada(numero(valorSeAberto(cds_Especie, QStringLiteral("ID_ESPECIE_GADO"))),
+                                           numero(cds_Registro.value(QStringLiteral("ID_REGISTRO_ABATE"))))) {
+        vConfirmaTransacao = false;
+        return false;
+    }
+    return true;
+}
+
+// Posting the record: everything it writes belongs to the open transaction.
+void TF_ClassificacaoFinal::gravaNaTransacao()
+{
+    try {
+        ValidaSequenciaBanda();
+        vConfirmaTransacao = true;
+        cds_Registro.post();
+    } catch (const std::exception &e) {
+        vConfirmaTransacao = false;
+        recarregaCamara();
+        const auto *erro = dynamic_cast<const Erro *>(&e);
+        ExibeMensagem(erro ? erro->mensagem() : QString::fromUtf8(e.what()), 12);
+    }
+}
+
+// Commit what was accepted, or undo all of it.
+void TF_ClassificacaoFinal::encerraTransacao()
+{
+    db::Connection &conexao = cds_Registro.connection();
+    if (vConfirmaTransacao) {
+        try {
+            cds_Registro.applyUpdates(-1);
+            if (conexao.inTransaction())
+                conexao.commit();
+        } catch (const Erro &e) {
+            // Nothing may stay half written when the end of the transaction fails.
+            vConfirmaTransacao = false;
+            ExibeMensagem(e.mensagem(), 12);
+        }
+    }
+    if (!vConfirmaTransacao) {
+        if (cds_Registro.isOpen())
+            cds_Registro.cancelUpdates();
+        if (conexao.inTransaction())
+            conexao.rollback();
+        return;
+    }
+    aposConfirmar();
+}
+
+// After the commit: the hand-off, the chamber figures and the labels.
+void TF_ClassificacaoFinal::aposConfirmar()
+{
+    // The data is stored: a failing display query is reported and the line goes on.
+    bool ecoTrace = false;
+    try {
+        if (!Q_TestaMetodo.isOpen())
+            Q_TestaMetodo.open();
+        ecoTrace = !Q_TestaMetodo.isEmpty();
+    } catch (const ErroBanco &e) {
+        ExibeMensagem(e.mensagem(), 12);
+    }
+    if (ecoTrace) {
+        EnviaClassificacaoEcoTrace(vBanda);
+        EnviaPesoResgateEcoTrace(numero(cds_Registro.value(QStringLiteral("ID_REGISTRO_ABATE"))),
+                                 numero(cds_Registro.value(QStringLiteral("ID_LOTE_ABATE"))));
+    }
+    CDS_Camara.close();
+    if (!DBEditEnderecamento->text().isEmpty()) {
+        try {
+            abreCamara(valorSeAberto(cds_Endereco, QStringLiteral("ID_ENDERECO_ALMOXARIFADO")));
+        } catch (const ErroBanco &e) {
+            ExibeMensagem(e.mensagem(), 12);
+        }
+    }
+    // The labels of the side (whether this mode prints, the layout check, the
+    // guarded print). A refused layout ends the save here: the data is
+    // committed and the screen keeps the side for a reprint.
+    ImprimeEtiquetasGravacao();
+    if (pnlOcorrenciasQualidades->isVisible()) {
+        cds_OcorrenciaQualidade.close();
+        modeloOcorrencias->recarregar();
+    }
+}
+
+// Ready for the next side, whatever the outcome.
+void TF_ClassificacaoFinal::reiniciaParaProximaCarcaca()
+{
+    for (QComboBox *c : {DBLookupComboBox1, DBLookupComboBox2, DBLookupComboBox3, DBLookupComboBox4, DBLookupComboBox5})
+        c->hide();
+    if (pnlIdade->isVisible())
+        cmbIdade->hide();
+    EditCracha->clear();
+    CheckBoxManual->setChecked(false);
+    CheckBoxManualClick(CheckBoxManual);
+    focaCracha();
+    TocaSomOK();
+}
+
+// A database error outside the guarded posting: as a failed posting, nothing
+// stays written and the screen waits for the next side.
+void TF_ClassificacaoFinal::falhaDeBanco(const Erro &e)
+{
+    vConfirmaTransacao = false;
+    ExibeMensagem(e.mensagem(), 12);
+    encerraTransacao();
+    reiniciaParaProximaCarcaca();
+}
+
+void TF_ClassificacaoFinal::recarregaCamara()
+{
+    try {
+        const db::Param &p = CDS_Camara.param(QStringLiteral("id_endereco_almoxarifado"));
+        if (p.assigned)
+            abreCamara(p.value);
+    } catch (const Erro &) {
+        // Only the panel's figures are lost; the save reports its own error.
+    }
+}
+
+bool TF_ClassificacaoFinal::ValidaEspecieBandaClassificada(double idEspecie, double idRegistroAbate)
+{
+    db::Query q(Global_Library->DBXConnection, kEspecieBandaClassificada);
+    q.bind(QStringLiteral("id_registro_abate"), idRegistroAbate, db::FieldType::Float);
+    q.open();
+    if (q.isEmpty() || numero(q.value(QStringLiteral("ID_ESPECIE"))) == idEspecie)
+        return true;
+    Mensagem(QStringLiteral("Atenção a espécie não pode ser alterada porque a ") + q.text(QStringLiteral("BANDA_CLASSIFICADA"))
+                 + QStringLiteral(" já foi classificada."),
+             12, true);
+    return false;
+}
+
+// ---------------------------------------------------------------- after posting
+
+void TF_ClassificacaoFinal::cds_RegistroAfterPost(db::RowSet &)
+{
+    vConfirmaTransacao = true;
+    vCodigoBarraUSB.clear();
+    cds_Registro.applyUpdates(-1);
+    if (!vErro && Q_Parametros.inteiro(QStringLiteral("VALIDA_DESTINO_CAMARA")) == 1 && DBLookupComboBox5->isVisible())
+        ValidaDestinoCamara();
+}
+
+void TF_ClassificacaoFinal::cds_RegistroAfterApplyUpdates(db::ClientDataSet &)
+{
+    // The address list back on the address just used, and its chamber.
+    if (DBEditEnderecamento->isVisible() && cds_Endereco.isOpen()) {
+        // Locating the address reloads the chamber panel through the list's scroll.
+        if (db::isNull(vEndereco) || !campoEndereco->posiciona(vEndereco))
+            abreCamara(valorSeAberto(cds_Endereco, QStringLiteral("ID_ENDERECO_ALMOXARIFADO")));
+        campoEndereco->mostraAtual();
+        if (CheckBoxEtiqueta->isChecked() && CheckBoxManual->isChecked())
+            focaCracha();
+    }
+    // The occurrences of the side.
+    if (pnlOcorrenciasQualidades->isVisible() && cds_OcorrenciaQualidade.isOpen()) {
+        db::Query q(Global_Library->DBXConnection, kInsereOcorrencia);
+        const QVariant registro = cds_Registro.value(QStringLiteral("ID_REGISTRO_ABATE"));
+        cds_OcorrenciaQualidade.first();
+        while (!cds_OcorrenciaQualidade.isEmpty()) {
+            const QVariant bandaOcorrencia = vBanda == u"AB" ? cds_OcorrenciaQualidade.value(QStringLiteral("BANDA")) : QVariant(vBanda);
+            q.bind(QStringLiteral("ID_REGISTRO_ABATE"), registro, db::FieldType::Float);
+            q.bind(QStringLiteral("ID_OCORRENCIA_QUALIDADE"), cds_OcorrenciaQualidade.value(QStringLiteral("ID_OCORRENCIA_QUALIDADE")),
+                   db::FieldType::Float);
+            q.bind(QStringLiteral("BANDA"), bandaOcorrencia, db::FieldType::String);
+            try {
+                q.exec();
+            } catch (...) {
+                cds_OcorrenciaQualidade.remove();
+                modeloOcorrencias->recarregar();
+                throw;
+            }
+            cds_OcorrenciaQualidade.remove();
+        }
+        modeloOcorrencias->recarregar();
+    }
+    // The lists of the day now show this side.
+    AtualizaListasClassificacao();
+}
+
+void TF_ClassificacaoFinal::cds_RegistroReconcileError(db::ClientDataSet &, const Erro &E, db::ClientDataSet::UpdateKind,
+                                                       db::ClientDataSet::ReconcileAction &)
+{
+    Mensagem(E.mensagem(), 10, true);
+    vErro = true;
+    // A side whose record the database refused is not classified: the
+    // weighing, history and occurrences written for it go back with it.
+    vConfirmaTransacao = false;
+}
+
+// ---------------------------------------------------------------- traceability hand-off
+
+// The hand-off to the traceability service is its own piece of work; the
+// save already calls it where it belongs, after the commit.
+void TF_ClassificacaoFinal::EnviaClassificacaoEcoTrace(const QString &) {}
+void TF_ClassificacaoFinal::EnviaPesoResgateEcoTrace(double, double) {}
 
 } // namespace korva::classificacao

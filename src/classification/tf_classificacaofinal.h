@@ -140,8 +140,11 @@ public:
     void SegundaVia(const QString &pCodigo_Barra, const QString &pPorta, const QString &pBanda);
     void ImprimeEtiquetaBranco();
     int layout_impressao = 0;
+    int qtdeEtiquetasBranco = 0;            // "Qtd. Etiquetas" of the blank-label dialog
     QString TempSQL;
     double campo = 0;
+    // Blank labels' own statement and field definitions, made on first use.
+    std::unique_ptr<db::Query> Q_SQL, Q_Campos;
 
     // ---- the save (gravacao.cpp)
     void B_GravaClick();
@@ -153,6 +156,39 @@ public:
     void b_SegundaViaClick();
     void B_CarregarGRFClick();
     void bEstornoClick();
+    // Posting the record (validacao.cpp) and what follows it.
+    void cds_RegistroBeforePost(db::RowSet &DataSet);
+    void cds_RegistroAfterPost(db::RowSet &DataSet);
+    void cds_RegistroAfterApplyUpdates(db::ClientDataSet &Sender);
+    void cds_RegistroReconcileError(db::ClientDataSet &DataSet, const Erro &E, db::ClientDataSet::UpdateKind UpdateKind,
+                                    db::ClientDataSet::ReconcileAction &Action);
+    bool ValidaEspecieBandaClassificada(double idEspecie, double idRegistroAbate);
+    bool RacaControlaClassificacao(int idRaca);
+    // Address checks (enderecamento.cpp): each shows its own refusal.
+    bool F_ValidaEnderecamentoBloqueado(double P_id_endereco_almoxarifado);
+    bool ValidaCapacidadeEndereco(double idEndereco);
+    bool F_ValidaEndereco(double P_Id_endereco_almoxarifado, double Id_Especie_gado);
+    void ValidaDestinoCamara();
+    // Traceability hand-off after the commit.
+    void EnviaClassificacaoEcoTrace(const QString &pBanda);
+    void EnviaPesoResgateEcoTrace(double idRegistroAbate, double idLoteAbate);
+
+private:
+    void ligaGravacao();
+    bool preparaGravacao();
+    void gravaNaTransacao();
+    void encerraTransacao();
+    void aposConfirmar();
+    void reiniciaParaProximaCarcaca();
+    void falhaDeBanco(const Erro &e);
+    void recarregaCamara();
+    void gravaAnomalia(const QString &motivo);
+    void atualizaPesagem(double &classePesagem);
+
+    bool m_gravacaoLigada = false;
+    bool m_gravando = false; // a save is running (its own identification may ask for another)
+
+public:
 
     // ---- messages
     // The short notice of the message dialog, optionally with a font size and closing by itself.
