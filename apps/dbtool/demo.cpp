@@ -448,7 +448,10 @@ int diaDeAbate(Fixture &f, Sorteio &r, int empresa, const QDate &dia, int lotes,
                           {s("ID_CLASSIFICACAO_PESAGEM"), 0}});
             }
             if (seq <= classificados) {
-                const QDateTime quando = QDateTime(dia, QTime(6, 30)).addSecs(seq * 45);
+                // Today's classifications end a few minutes ago, so new ones come after them.
+                const QDateTime quando = dia == QDate::currentDate()
+                    ? QDateTime::currentDateTime().addSecs(-300 - (classificados - seq) * 45)
+                    : QDateTime(dia, QTime(6, 30)).addSecs(seq * 45);
                 const int tip = destino == 4 ? 3 : destino == 1 ? 1 : 2;
                 reg.insert({{s("CLASSIFICADO"), 1}, {s("CLASSIFICADO_DIF"), 0}, {s("DATA_CLASSIFICACAO"), quando},
                             {s("USUARIO_CLASSIFICACAO"), s("OPERADOR")}, {s("SEQUENCIA_CLASSIFICACAO"), seq},
