@@ -77,35 +77,6 @@ QComboBox *suspensa(QWidget *pai, const QString &nome, int x, int y, int w, int 
     return c;
 }
 
-// Column captions of a grid by column name (the row set keeps the names).
-class Titulos : public QIdentityProxyModel {
-public:
-    Titulos(QHash<QString, QString> t, QObject *pai) : QIdentityProxyModel(pai), m_t(std::move(t)) {}
-    QVariant headerData(int secao, Qt::Orientation o, int papel) const override
-    {
-        const QVariant v = QIdentityProxyModel::headerData(secao, o, papel);
-        return o == Qt::Horizontal && papel == Qt::DisplayRole ? m_t.value(v.toString(), v.toString()) : v;
-    }
-
-private:
-    QHash<QString, QString> m_t;
-};
-
-QTableView *grade(QWidget *pai, const QString &nome, ui::ModeloRowSet *&modelo, const QHash<QString, QString> &titulos = {})
-{
-    auto *g = new QTableView(pai);
-    g->setObjectName(nome);
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->verticalHeader()->hide();
-    g->horizontalHeader()->setStretchLastSection(true);
-    modelo = new ui::ModeloRowSet(g);
-    auto *proxy = new Titulos(titulos, g);
-    proxy->setSourceModel(modelo);
-    g->setModel(proxy);
-    return g;
-}
-
 void cor(QWidget *w, QPalette::ColorRole papel, const QColor &c)
 {
     QPalette p = w->palette();
@@ -298,10 +269,10 @@ void TF_ClassificacaoFinal::montarTela()
     pnlClassificados->setGeometry(0, 697 - 150, 696, 150);
     rotulo(pnlClassificados, QStringLiteral("lblClassificado"), QStringLiteral("Classificado"), 8, 2, 200);
     rotulo(pnlClassificados, QStringLiteral("lblAClassificar"), QStringLiteral("A Classificar"), 352, 2, 200);
-    DBGridClassificados = grade(pnlClassificados, QStringLiteral("DBGridClassificados"), modeloClassificados,
+    DBGridClassificados = ui::gradeRowSet(pnlClassificados, QStringLiteral("DBGridClassificados"), modeloClassificados,
                                 {{QStringLiteral("LOTE"), QStringLiteral("Lote")}, {QStringLiteral("GENERO"), QStringLiteral("Genero")}, {QStringLiteral("QTDE"), QStringLiteral("Qtde.")}});
     DBGridClassificados->setGeometry(8, 22, 336, 122);
-    DBGridAClassificar = grade(pnlClassificados, QStringLiteral("DBGridAClassificar"), modeloAClassificar,
+    DBGridAClassificar = ui::gradeRowSet(pnlClassificados, QStringLiteral("DBGridAClassificar"), modeloAClassificar,
                                {{QStringLiteral("LOTE"), QStringLiteral("Lote")}, {QStringLiteral("GENERO"), QStringLiteral("Genero")}, {QStringLiteral("QTDE"), QStringLiteral("Qtde.")}});
     DBGridAClassificar->setGeometry(352, 22, 336, 122);
     modeloClassificados->setRowSet(&Q_Classificados);
@@ -314,7 +285,7 @@ void TF_ClassificacaoFinal::montarTela()
     pnlCarcacasClassificadas = new QWidget(pnlDireito);
     pnlCarcacasClassificadas->setObjectName(QStringLiteral("pnlCarcacasClassificadas"));
     rotulo(pnlCarcacasClassificadas, QStringLiteral("lblCarcacasClassificadas"), QStringLiteral("Carcaças Classificadas"), 4, 2, 300);
-    DBGrid2 = grade(pnlCarcacasClassificadas, QStringLiteral("DBGrid2"), modeloCarcacas,
+    DBGrid2 = ui::gradeRowSet(pnlCarcacasClassificadas, QStringLiteral("DBGrid2"), modeloCarcacas,
                     {{QStringLiteral("SEQUENCIA_ABATE"), QStringLiteral("Sequência")}, {QStringLiteral("BANDA"), QStringLiteral("Banda")},
                      {QStringLiteral("HORA_CLASSIFICACAO"), QStringLiteral("Hora Classificação")}, {QStringLiteral("SIGLA"), QStringLiteral("Habilitação")}});
     DBGrid2->setEnabled(false);
@@ -337,7 +308,7 @@ void TF_ClassificacaoFinal::montarTela()
     btnExcluirOcorrencia->setObjectName(QStringLiteral("btnExcluirOcorrencia"));
     btnExcluirOcorrencia->setText(QStringLiteral("-"));
     btnExcluirOcorrencia->setGeometry(286, 54, 30, 26);
-    gridOcorrenciaQualidade = grade(pnlOcorrenciasQualidades, QStringLiteral("gridOcorrenciaQualidade"), modeloOcorrencias,
+    gridOcorrenciaQualidade = ui::gradeRowSet(pnlOcorrenciasQualidades, QStringLiteral("gridOcorrenciaQualidade"), modeloOcorrencias,
                                    {{QStringLiteral("BANDA"), QStringLiteral("Banda")}, {QStringLiteral("CODIGO"), QStringLiteral("Ocorrência")}});
     modeloOcorrencias->setRowSet(&cds_OcorrenciaQualidade);
     cds_OcorrenciaQualidade.createDataSet({{QStringLiteral("ID_OCORRENCIA_QUALIDADE"), db::FieldType::Float},

@@ -47,14 +47,6 @@ void TDialogoEtiqueta::B_SairClick()
     reject();
 }
 
-QVariant TitulosColunas::headerData(int secao, Qt::Orientation o, int papel) const
-{
-    const QVariant v = QIdentityProxyModel::headerData(secao, o, papel);
-    if (o != Qt::Horizontal || papel != Qt::DisplayRole)
-        return v;
-    return m_titulos.value(v.toString(), v.toString());
-}
-
 GrupoImprimir::GrupoImprimir(QWidget *parent) : QGroupBox(QStringLiteral("Imprimir"), parent)
 {
     setObjectName(QStringLiteral("gbImprimir"));

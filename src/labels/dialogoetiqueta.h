@@ -1,4 +1,5 @@
 #pragma once
+#include "ui/modelorowset.h"
 // What the label dialogs of the workstation share: a modal run that honours
 // the operator-interface test hook, column captions for their grids and the
 // "Imprimir" group (both printers or one port).
@@ -60,18 +61,8 @@ QVariant roteiro(F f)
     return QVariant::fromValue(RoteiroDialogo([f](QDialog &d) { f(dynamic_cast<T &>(d)); }));
 }
 
-// Column captions by column name; columns without one keep their name.
-class TitulosColunas : public QIdentityProxyModel {
-public:
-    TitulosColunas(QHash<QString, QString> titulos, QObject *parent)
-        : QIdentityProxyModel(parent), m_titulos(std::move(titulos))
-    {
-    }
-    QVariant headerData(int secao, Qt::Orientation o, int papel) const override;
 
-private:
-    QHash<QString, QString> m_titulos;
-};
+using ui::TitulosColunas;
 
 // The group "Imprimir": "Ambas as Portas" or "Porta" with a fixed list of
 // ports. Both printers clears and disables the list; one port selects its

@@ -36,21 +36,6 @@ const QString kLayoutGRF = QStringLiteral("SELECT G.ID_PACOTE_GRF\n"
 
 const QString kSelecionado = QStringLiteral("SELECIONADO");
 
-QTableView *grade(QWidget *pai, const QString &nome, ui::ModeloRowSet *&modelo, const QHash<QString, QString> &titulos)
-{
-    auto *g = new QTableView(pai);
-    g->setObjectName(nome);
-    g->setSelectionBehavior(QAbstractItemView::SelectRows);
-    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    g->verticalHeader()->hide();
-    g->horizontalHeader()->setStretchLastSection(true);
-    modelo = new ui::ModeloRowSet(g);
-    auto *proxy = new TitulosColunas(titulos, g);
-    proxy->setSourceModel(modelo);
-    g->setModel(proxy);
-    return g;
-}
-
 QString texto(const db::RowSet &rs, int linha, const QString &campo)
 {
     return db::displayText(rs.valueAt(linha, campo), rs.field(rs.fieldIndex(campo)).type);
@@ -78,7 +63,7 @@ TF_ImpressaoGRF7::TF_ImpressaoGRF7(QWidget *parent)
     PageControl1->addTab(tsPacotes, QStringLiteral("Pacotes"));
     PageControl1->addTab(tsLayouts, QStringLiteral("Layouts"));
 
-    DBGridPacotes = grade(tsPacotes, QStringLiteral("DBGridPacotes"), m_modeloPacotes,
+    DBGridPacotes = ui::gradeRowSet(tsPacotes, QStringLiteral("DBGridPacotes"), m_modeloPacotes,
                           {{kSelecionado, QString()}, {QStringLiteral("ID_PACOTE_GRF"), QStringLiteral("Código")},
                            {QStringLiteral("DESCRICAO"), QStringLiteral("Descrição")}});
     m_modeloPacotes->setRowSet(&cds_Pacotes);
@@ -98,7 +83,7 @@ TF_ImpressaoGRF7::TF_ImpressaoGRF7(QWidget *parent)
     lp->addWidget(DBGridPacotes);
     lp->addLayout(botoes);
 
-    DBGridLayouts = grade(tsLayouts, QStringLiteral("DBGridLayouts"), m_modeloLayouts,
+    DBGridLayouts = ui::gradeRowSet(tsLayouts, QStringLiteral("DBGridLayouts"), m_modeloLayouts,
                           {{QStringLiteral("ID_LAYOUT_EXP"), QStringLiteral("Layout")},
                            {QStringLiteral("DESCRICAO"), QStringLiteral("Descrição")}});
     m_modeloLayouts->setRowSet(&cds_Layouts);

@@ -1,5 +1,8 @@
 #include "ui/modelorowset.h"
 
+#include <QHeaderView>
+#include <QTableView>
+
 #include "db/types.h"
 #include "ui/protegido.h"
 
@@ -138,6 +141,29 @@ void ModeloRowSet::mostraCursor(QAbstractItemView *view) const
         return;
     const QModelIndex atual = view->currentIndex();
     view->setCurrentIndex(index(m_rs->recNo(), atual.isValid() ? atual.column() : 0));
+}
+
+QVariant TitulosColunas::headerData(int secao, Qt::Orientation o, int papel) const
+{
+    const QVariant v = QIdentityProxyModel::headerData(secao, o, papel);
+    if (o != Qt::Horizontal || papel != Qt::DisplayRole)
+        return v;
+    return m_titulos.value(v.toString(), v.toString());
+}
+
+QTableView *gradeRowSet(QWidget *pai, const QString &nome, ModeloRowSet *&modelo, const QHash<QString, QString> &titulos)
+{
+    auto *g = new QTableView(pai);
+    g->setObjectName(nome);
+    g->setSelectionBehavior(QAbstractItemView::SelectRows);
+    g->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    g->verticalHeader()->hide();
+    g->horizontalHeader()->setStretchLastSection(true);
+    modelo = new ModeloRowSet(g);
+    auto *proxy = new TitulosColunas(titulos, g);
+    proxy->setSourceModel(modelo);
+    g->setModel(proxy);
+    return g;
 }
 
 } // namespace korva::ui

@@ -5,9 +5,12 @@
 #include "db/rowset.h"
 
 #include <QAbstractTableModel>
+#include <QHash>
+#include <QIdentityProxyModel>
 #include <functional>
 
 class QAbstractItemView;
+class QTableView;
 
 namespace korva::ui {
 
@@ -49,5 +52,22 @@ private:
     db::RowSet *m_rs = nullptr;
     int m_marcacao = -1;
 };
+
+// Grid captions by column name (the row set keeps the names).
+class TitulosColunas : public QIdentityProxyModel {
+public:
+    TitulosColunas(QHash<QString, QString> titulos, QObject *parent)
+        : QIdentityProxyModel(parent), m_titulos(std::move(titulos))
+    {
+    }
+    QVariant headerData(int secao, Qt::Orientation o, int papel) const override;
+
+private:
+    QHash<QString, QString> m_titulos;
+};
+
+// A read-only grid over a row set: whole-row selection, no row header,
+// captions by column name. The model is returned through `modelo`.
+QTableView *gradeRowSet(QWidget *pai, const QString &nome, ModeloRowSet *&modelo, const QHash<QString, QString> &titulos = {});
 
 } // namespace korva::ui
