@@ -220,6 +220,14 @@ protected:
 
     ui::ModeloRowSet *modeloCarcacas, *modeloClassificados, *modeloAClassificar, *modeloOcorrencias;
     int m_alturaBase = 524;
+
+    // ---- addressing, occurrences and reversal
+public:
+    // Reloads the occurrence grid (its id column stays hidden).
+    void mostraOcorrencias();
+    // Code of the destination the chamber's other sides have, from the last
+    // destination check; the reason dialog names it in its question.
+    QString siglaMenorPrioridadeCamara;
 };
 
 // The badge field: upper case, large font; its keys go to the screen's handlers.

@@ -1,0 +1,154 @@
+// Quality occurrences of the carcass being classified, and the reversal of
+// the last classification.
+#include "classification/tf_classificacaofinal.h"
+
+#include "db/erros.h"
+#include "dialogs/mensagens.h"
+#include "session/globallibrary.h"
+#include "ui/modelorowset.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
+#include <QToolButton>
+
+namespace korva::classificacao {
+
+namespace {
+void corFundo(QWidget *w, const QColor &c)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, c);
+    p.setColor(QPalette::Base, c);
+    w->setAutoFillBackground(true);
+    w->setPalette(p);
+}
+void corTexto(QWidget *w, const QColor &c)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, c);
+    p.setColor(QPalette::ButtonText, c);
+    w->setPalette(p);
+}
+} // namespace
+
+void TF_ClassificacaoFinal::mostraOcorrencias()
+{
+    modeloOcorrencias->recarregar();
+    gridOcorrenciaQualidade->setColumnHidden(0, true);
+}
+
+void TF_ClassificacaoFinal::btnAdicionarOcorrenciaClick()
+{
+    if (!cds_OcorrenciaQualidade.isOpen())
+        cds_OcorrenciaQualidade.createDataSet(cds_OcorrenciaQualidade.fields());
+    cds_OcorrenciaQualidade.first();
+    const QVariant chave = campoOcorrencia->chaveSelecionada();
+    const QString codigo = cmbOcorrencia->currentText();
+    int achou = -1;
+    for (int r = 0; r < cds_OcorrenciaQualidade.recordCount(); ++r)
+        if (cds_OcorrenciaQualidade.valueAt(r, QStringLiteral("BANDA")).toString().trimmed() == banda
+            && cds_OcorrenciaQualidade.valueAt(r, QStringLiteral("ID_OCORRENCIA_QUALIDADE")).toDouble() == chave.toDouble())
+            achou = r;
+    if (!ModoExclusaoOcorrenciaAtivo) {
+        if (achou >= 0) {
+            ExibeMensagem(QStringLiteral("Operação não permitida! Já adicionado a ocorrência ") + codigo + QStringLiteral(" para a banda ")
+                              + banda + QStringLiteral(". Por favor verifique. "),
+                          10);
+        } else if (!db::isNull(chave)) {
+            cds_OcorrenciaQualidade.append();
+            cds_OcorrenciaQualidade.setValue(QStringLiteral("ID_OCORRENCIA_QUALIDADE"), chave.toDouble());
+            cds_OcorrenciaQualidade.setValue(QStringLiteral("BANDA"), banda);
+            cds_OcorrenciaQualidade.setValue(QStringLiteral("CODIGO"), codigo);
+            cds_OcorrenciaQualidade.post();
+        }
+    } else {
+        if (achou >= 0) {
+            cds_OcorrenciaQualidade.moveTo(achou);
+            cds_OcorrenciaQualidade.remove();
+        } else {
+            ExibeMensagem(QStringLiteral("Operação não permitida! Não localizado a Ocorrência ") + codigo + QStringLiteral(" para a banda ")
+                              + banda + QStringLiteral(". Por favor verifique. "),
+                          10);
+        }
+        ativaDesativaModoExclusaoOcorrencia(false);
+    }
+    mostraOcorrencias();
+    focaCracha();
+}
+
+void TF_ClassificacaoFinal::btnExcluirOcorrenciaClick()
+{
+    if (!cds_OcorrenciaQualidade.isOpen() || cds_OcorrenciaQualidade.isEmpty())
+        return;
+    const QModelIndex atual = gridOcorrenciaQualidade->currentIndex();
+    if (atual.isValid())
+        cds_OcorrenciaQualidade.moveTo(atual.row());
+    cds_OcorrenciaQualidade.remove();
+    mostraOcorrencias();
+}
+
+void TF_ClassificacaoFinal::ativaDesativaModoExclusaoOcorrencia(bool ativa)
+{
+    const QColor face = palette().color(QPalette::Button);
+    corFundo(pnlOcorrenciasQualidades, ativa ? QColor(Qt::red) : face);
+    for (QWidget *w : {static_cast<QWidget *>(btnAdicionarOcorrencia), static_cast<QWidget *>(btnExcluirOcorrencia),
+                       static_cast<QWidget *>(lblOcorrencia), static_cast<QWidget *>(lblBanda),
+                       static_cast<QWidget *>(lbllOcorrenciaQualidade)})
+        corTexto(w, ativa ? QColor(Qt::white) : QColor(Qt::black));
+    if (!ativa) {
+        corTexto(btnAdicionarOcorrencia, QColor(0, 0, 128));
+        corTexto(btnExcluirOcorrencia, QColor(Qt::red));
+    }
+    corFundo(gridOcorrenciaQualidade, ativa ? QColor(255, 128, 128) : QColor(Qt::white));
+    btnAdicionarOcorrencia->setEnabled(!ativa);
+    ModoExclusaoOcorrenciaAtivo = ativa;
+}
+
+// ---------------------------------------------------------------- reversal
+
+void TF_ClassificacaoFinal::bEstornoClick()
+{
+    auto atualiza = [this] {
+        abreListasClassificacao();
+        if (cds_Endereco.isOpen() && !cds_Endereco.isEmpty()) {
+            const QVariant endereco = cds_Endereco.value(QStringLiteral("ID_ENDERECO_ALMOXARIFADO"));
+            abreEndereco();
+            cds_Endereco.first();
+            campoEndereco->posiciona(endereco);
+            abreCamara(cds_Endereco.isEmpty() ? QVariant() : cds_Endereco.value(QStringLiteral("ID_ENDERECO_ALMOXARIFADO")));
+        }
+        Q_UltimaClassificacao.close();
+        Q_UltimaClassificacao.open();
+        lblUltimaSequencia->setText(Q_UltimaClassificacao.isEmpty() ? QString()
+                                                                     : Q_UltimaClassificacao.text(QStringLiteral("SEQUENCIA_ABATE")));
+    };
+    try {
+        abreListasClassificacao();
+        if (CDS_CarcacasClassificadas.isEmpty()) {
+            ExibeMensagem(QStringLiteral("Atenção! Não existem classificações a serem estornadas!"), 12);
+        } else {
+            CDS_CarcacasClassificadas.first();
+            if (dialogs::perguntaMensagem(this, QStringLiteral("Confirma o Estorno da Última Classificação realizada ?"))) {
+                db::Query q(Global_Library->DBXConnection,
+                            QStringLiteral(" begin                                                                   \n"
+                                           "  korva_pec.pkg_registro_abate.estornar_classificacao_final(:p_id_registro_abate,\n"
+                                           ":p_banda);                                                               \n"
+                                           "  commit;                                                                \n"
+                                           " end;                                                                    "));
+                q.bind(QStringLiteral("p_id_registro_abate"), CDS_CarcacasClassificadas.value(QStringLiteral("ID_REGISTRO_ABATE")),
+                       db::FieldType::Float);
+                q.bind(QStringLiteral("p_banda"), CDS_CarcacasClassificadas.value(QStringLiteral("BANDA")).toString(), db::FieldType::String);
+                q.exec();
+                Global_Library->DBXConnection.markTransactionEnded();
+            }
+        }
+    } catch (...) {
+        atualiza();
+        throw;
+    }
+    atualiza();
+}
+
+} // namespace korva::classificacao

@@ -1,0 +1,443 @@
+// Storage addressing of the classification screen on the demo day: the
+// address list, the three address checks and the chamber destination check
+// with its reason dialog, through the real screen and the embedded database.
+#include "classification/tf_classificacaofinal.h"
+#include "classification/tf_classificacaofinalmotivo.h"
+#include "db/erros.h"
+#include "db/query.h"
+#include "dbtool/demo.h"
+#include "devices/parpty.h"
+#include "devices/portaleitor.h"
+#include "labels/dialogoetiqueta.h"
+#include "session/globallibrary.h"
+#include "support/sessaoteste.h"
+#include "ui/operador.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QStandardItemModel>
+#include <QTableView>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace korva;
+using namespace korva::classificacao;
+
+class TestEnderecamento : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<teste::SessaoTeste> sessao;
+    std::unique_ptr<teste::ParPty> pty;
+    QDate hoje;
+    QString estacao;
+
+    dbtool::Fixture &fx() { return sessao->fx(); }
+
+    void estacaoComo(const QString &coluna, const QVariant &valor)
+    {
+        fx().exec(QStringLiteral("UPDATE KORVA_PCP.PARAMETRO_BALANCA SET %1 = :V WHERE ESTACAO = :E").arg(coluna),
+                  {{QStringLiteral("V"), valor}, {QStringLiteral("E"), estacao}});
+    }
+    void parametro(const QString &coluna, const QVariant &valor, int empresa = 1)
+    {
+        fx().exec(QStringLiteral("UPDATE KORVA_PEC.PARAMETROS SET %1 = :V WHERE CODIGO_EMPRESA = :E").arg(coluna),
+                  {{QStringLiteral("V"), valor}, {QStringLiteral("E"), empresa}});
+    }
+    QVariantMap registro(const QString &cracha, int empresa = 1)
+    {
+        db::Query q(fx().conexao(), QStringLiteral("SELECT * FROM KORVA_PEC.REGISTRO_ABATE WHERE CODIGO_EMPRESA = :E AND DATA_ABATE = :D "
+                                                   "AND SUBSTR(CRACHA, 1, 4) = :C"));
+        q.bind(QStringLiteral("E"), empresa).bind(QStringLiteral("D"), hoje, db::FieldType::DateTime).bind(QStringLiteral("C"), cracha);
+        q.open();
+        QVariantMap m;
+        if (!q.isEmpty())
+            for (int i = 0; i < q.fieldCount(); ++i)
+                m.insert(q.field(i).name, q.value(i));
+        return m;
+    }
+    void alteraRegistro(const QString &cracha, const QVariantMap &valores, int empresa = 1)
+    {
+        fx().update(QStringLiteral("KORVA_PEC.REGISTRO_ABATE"), QStringLiteral("ID_REGISTRO_ABATE"),
+                    registro(cracha, empresa).value(QStringLiteral("ID_REGISTRO_ABATE")), valores);
+    }
+    // Every row of the tables a reversal may touch, in key order.
+    QStringList dump()
+    {
+        QStringList linhas;
+        for (const QString &tabela : {QStringLiteral("KORVA_PEC.REGISTRO_ABATE"), QStringLiteral("KORVA_PEC.HISTORICO_ANOMALIA"),
+                                      QStringLiteral("KORVA_PEC.REGISTRO_ABATE_OCORRENCIA")}) {
+            db::Query q(fx().conexao(), QStringLiteral("SELECT * FROM %1 ORDER BY 1").arg(tabela));
+            q.open();
+            for (int r = 0; r < q.recordCount(); ++r) {
+                QStringList cols;
+                for (int i = 0; i < q.fieldCount(); ++i)
+                    cols << q.valueAt(r, q.field(i).name).toString();
+                linhas << tabela + u':' + cols.join(u'|');
+            }
+        }
+        return linhas;
+    }
+
+    std::unique_ptr<TF_ClassificacaoFinal> abrir(int empresa = 1)
+    {
+        if (empresa != 1) {
+            Global_Library->SetEmpresa(empresa);
+            estacaoComo(QStringLiteral("PORTA_IMPRESSORA_1"), QStringLiteral("LPT1"));
+        }
+        auto t = ui::TCF_Global_Form7::cria<TF_ClassificacaoFinal>();
+        t->show();
+        QApplication::setActiveWindow(t.get());
+        [&] { QVERIFY(QTest::qWaitForWindowActive(t.get())); }();
+        t->TimerClassificados->stop();
+        t->TimerFocoAutomatico->stop();
+        [&] { QTRY_VERIFY(t->ComPortLeitor->aberta()); }();
+        ui::TesteDialogos::limpar();
+        return t;
+    }
+    QString etiqueta(const QString &cracha, const QString &banda = {})
+    {
+        return cracha + hoje.toString(QStringLiteral("ddMMyyyy")) + banda;
+    }
+    void ler(TF_ClassificacaoFinal &t, const QString &codigo)
+    {
+        t.EditCracha->setFocus();
+        pty->enviar(codigo.toLatin1() + "\r");
+        QTRY_COMPARE(t.cds_Registro.state(), db::RowSet::State::Edit);
+    }
+    void gravar(TF_ClassificacaoFinal &t)
+    {
+        t.DBEditEspecie->setFocus();
+        QTRY_VERIFY(t.DBEditEspecie->hasFocus());
+        t.B_Grava->click();
+    }
+    // The occurrence list as "band/code".
+    static QStringList lista(TF_ClassificacaoFinal &t)
+    {
+        QStringList l;
+        if (t.cds_OcorrenciaQualidade.isOpen())
+            for (int r = 0; r < t.cds_OcorrenciaQualidade.recordCount(); ++r)
+                l << t.cds_OcorrenciaQualidade.valueAt(r, QStringLiteral("BANDA")).toString().trimmed() + u'/'
+                        + t.cds_OcorrenciaQualidade.valueAt(r, QStringLiteral("CODIGO")).toString().trimmed();
+        return l;
+    }
+    static QStringList textos()
+    {
+        QStringList t;
+        for (const auto &d : ui::TesteDialogos::mostrados())
+            t << d.texto;
+        return t;
+    }
+    // Every row of the tables a save writes, in key order.
+    QStringList dumpGravacao()
+    {
+        QStringList linhas = dump();
+        db::Query q(fx().conexao(), QStringLiteral("SELECT * FROM KORVA_PEC.CARCACA_PESAGEM ORDER BY 1"));
+        q.open();
+        for (int r = 0; r < q.recordCount(); ++r) {
+            QStringList cols;
+            for (int i = 0; i < q.fieldCount(); ++i)
+                cols << q.valueAt(r, q.field(i).name).toString();
+            linhas << cols.join(u'|');
+        }
+        return linhas;
+    }
+    // A classified, unweighed carcass of today in an address (side B too when given).
+    void enderecada(const QString &cracha, int endereco, const QVariant &destino, int enderecoB = 0, const QVariant &especie = {})
+    {
+        // The database sets the final destination from the side's own when it is classified.
+        QVariantMap v{{QStringLiteral("CLASSIFICADO"), 1}, {QStringLiteral("ID_CARCACA_PESAGEM"), QVariant()},
+                      {QStringLiteral("ID_ENDERECO_ALMOXARIFADO"), endereco}, {QStringLiteral("PROCEDENCIA_FINAL"), destino}};
+        if (enderecoB)
+            v.insert({{QStringLiteral("CLASSIFICADO_BANDA_B"), 1}, {QStringLiteral("ID_ENDERECO_ALMOXARIFADO_B"), enderecoB}});
+        if (especie.isValid())
+            v.insert(QStringLiteral("ID_ESPECIE"), especie);
+        alteraRegistro(cracha, v);
+    }
+    QStringList anomalias()
+    {
+        db::Query q(fx().conexao(), QStringLiteral("SELECT SUBSTR(R.CRACHA, 1, 4) || '/' || H.BANDA || '/' || H.MOTIVO_DESCLASSIFICACAO || '/' "
+                                                   "|| H.PONTO_CONTROLE || '/' || H.RESULTADO_CLASSIFICACAO "
+                                                   "FROM KORVA_PEC.HISTORICO_ANOMALIA H JOIN KORVA_PEC.REGISTRO_ABATE R "
+                                                   "ON R.ID_REGISTRO_ABATE = H.ID_REGISTRO_ABATE WHERE H.PONTO_CONTROLE = 'FIN' "
+                                                   "ORDER BY 1"));
+        q.open();
+        QStringList l;
+        for (int r = 0; r < q.recordCount(); ++r)
+            l << q.valueAt(r, q.field(0).name).toString();
+        return l;
+    }
+    void anomalia(const QString &cracha, const QString &banda, const QString &motivo)
+    {
+        fx().insert(QStringLiteral("KORVA_PEC.HISTORICO_ANOMALIA"),
+                    {{QStringLiteral("ID_HISTORICO_ANOMALIA"), fx().nextVal(QStringLiteral("KORVA_PEC.SQ_HISTORICO_ANOMALIA"))},
+                     {QStringLiteral("ID_REGISTRO_ABATE"), registro(cracha).value(QStringLiteral("ID_REGISTRO_ABATE"))},
+                     {QStringLiteral("RESULTADO_CLASSIFICACAO"), QStringLiteral("NE")}, {QStringLiteral("MOTIVO_DESCLASSIFICACAO"), motivo},
+                     {QStringLiteral("PONTO_CONTROLE"), QStringLiteral("FIN")}, {QStringLiteral("BANDA"), banda}});
+    }
+    static QList<ui::DialogoMostrado> mostrados() { return ui::TesteDialogos::mostrados(); }
+
+private slots:
+    void init()
+    {
+        sessao = std::make_unique<teste::SessaoTeste>();
+        hoje = db::fromDelphiDate(Global_Library->DataHoraServidor()).date();
+        estacao = Global_Library->NomeEstacaoTrabalho();
+        dbtool::OpcoesDemo o;
+        o.dia = hoje;
+        o.estacao = estacao;
+        fx().begin();
+        dbtool::gerarDemo(fx(), o);
+        fx().commit();
+        pty = std::make_unique<teste::ParPty>();
+        sessao->configurar(QStringLiteral("portas/COM5"), pty->estacao());
+        for (const QString &p : {QStringLiteral("LPT1"), QStringLiteral("LPT2")})
+            sessao->configurar(QStringLiteral("portas/") + p, sessao->pastaTemporaria() + QStringLiteral("/impressora_") + p);
+        ui::TesteDialogos::ativar();
+    }
+    void cleanup()
+    {
+        Global_Library->DBXConnection.setStatementHook(nullptr);
+        ui::TesteDialogos::ativar(false);
+        pty.reset();
+        sessao.reset();
+    }
+
+    // Only released chambers with room left are offered.
+    void listaDeEnderecos()
+    {
+        fx().exec(QStringLiteral("UPDATE KORVA_MAT.CAMARA SET CAPACIDADE = 1 WHERE ID_CAMARA = 3"));
+        enderecada(QStringLiteral("1061"), 301, 1);
+        auto t = abrir(); // start-up opens the list
+        QList<int> ids;
+        for (int r = 0; r < t->cds_Endereco.recordCount(); ++r)
+            ids << t->cds_Endereco.valueAt(r, QStringLiteral("ID_ENDERECO_ALMOXARIFADO")).toInt();
+        QVERIFY(!ids.contains(301)); // its chamber's capacity is taken by it
+        QVERIFY(ids.contains(302));
+        QVERIFY(!ids.contains(401)); // chamber 4 was not released
+        QVERIFY(ids.contains(101));
+    }
+
+    // The storage check: counts, types and its four refusals.
+    void capacidade_data()
+    {
+        QTest::addColumn<int>("modo");
+        QTest::addColumn<int>("endereco");
+        QTest::addColumn<int>("posicoes"); // 0: as the demo has it
+        QTest::addColumn<bool>("aceita");
+        QTest::addColumn<QString>("mensagem");
+        const QString unico = QStringLiteral("Operação não permitida! O Endereço \"C01-GANCHO 01\" é do tipo Único e já existe um Peças endereçado!");
+        QTest::newRow("único com peça etiquetada, modo 1") << 1 << 103 << 0 << false << unico;
+        QTest::newRow("único com peça etiquetada, modo 0") << 0 << 103 << 0 << true << QString();
+        QTest::newRow("paletes") << 0 << 203 << 0 << false
+                                 << QStringLiteral("Não é permitido endereçar Peças em Endereços configurados\r para Armazenar Pallets! Por favor, verifique!");
+        QTest::newRow("três lados cabem em 2 posições") << 0 << 301 << 2 << true << QString();
+        QTest::newRow("três lados enchem 1 posição") << 0 << 301 << 1 << false
+            << QStringLiteral("Operação não permitida! O Endereço \"C03-TRILHO 01\" é do tipo Coletivo com Capacidade para 1 Peças, e já existem 1 Peças endereçadas!");
+        QTest::newRow("alocado") << 0 << 302 << 0 << false << QStringLiteral("Operação não permitida! Endereço já alocado!");
+        QTest::newRow("inativo") << 0 << 201 << 0 << false << QStringLiteral("Operação não permitida! Endereço não localizado ou não disponível!");
+    }
+    void capacidade()
+    {
+        QFETCH(int, modo);
+        QFETCH(int, endereco);
+        QFETCH(int, posicoes);
+        QFETCH(bool, aceita);
+        QFETCH(QString, mensagem);
+        parametro(QStringLiteral("MODO_CLASSIFICACAO_FINAL"), modo);
+        // A weighed piece in the single-piece address, its label still in stock.
+        const QVariant pesagem = fx().scalar(QStringLiteral("SELECT MIN(ID_CARCACA_PESAGEM) FROM KORVA_PEC.CARCACA_PESAGEM"));
+        alteraRegistro(QStringLiteral("1060"), {{QStringLiteral("ID_ENDERECO_ALMOXARIFADO"), 103}, {QStringLiteral("ID_CARCACA_PESAGEM"), pesagem},
+                                                {QStringLiteral("CLASSIFICADO"), 1}});
+        fx().insert(QStringLiteral("KORVA.V_POSICAO_ETIQUETA"), {{QStringLiteral("ID"), pesagem}, {QStringLiteral("TIPO"), QVariant()},
+                                                                 {QStringLiteral("DATA_ABATE"), hoje.addDays(-3)},
+                                                                 {QStringLiteral("LIBERADO_SAIDA"), QVariant()}});
+        // Three unweighed sides in the collective address: one whole piece.
+        enderecada(QStringLiteral("1061"), 301, 1, 301);
+        enderecada(QStringLiteral("1062"), 301, 1);
+        if (posicoes)
+            fx().exec(QStringLiteral("UPDATE KORVA_MAT.ENDERECO_ALMOXARIFADO SET NUMERO_POSICOES = :P WHERE ID_ENDERECO_ALMOXARIFADO = 301"),
+                      {{QStringLiteral("P"), posicoes}});
+        fx().exec(QStringLiteral("UPDATE KORVA_MAT.ENDERECO_ALMOXARIFADO SET ALOCADO = 1 WHERE ID_ENDERECO_ALMOXARIFADO = 302"));
+        fx().exec(QStringLiteral("UPDATE KORVA_MAT.ENDERECO_ALMOXARIFADO SET ATIVO = 0 WHERE ID_ENDERECO_ALMOXARIFADO = 201"));
+        auto t = abrir();
+        QCOMPARE(t->ValidaCapacidadeEndereco(endereco), aceita);
+        QCOMPARE(textos(), mensagem.isEmpty() ? QStringList() : QStringList{mensagem});
+        if (endereco == 301) {
+            // The chamber panel does not round: three sides are one and a half carcasses.
+            QVERIFY(t->campoEndereco->posiciona(301));
+            QCOMPARE(t->CDS_Camara.value(QStringLiteral("ENDERECADO")).toDouble(), 1.5);
+        }
+    }
+
+    // A blocked address stops the save before anything is written.
+    void enderecoBloqueado()
+    {
+        auto t = abrir();
+        QVERIFY(t->F_ValidaEnderecamentoBloqueado(201));
+        QCOMPARE(textos(), QStringList());
+        const QStringList antes = dumpGravacao();
+        ler(*t, etiqueta(QStringLiteral("1050"), QStringLiteral("A")));
+        QVERIFY(t->campoEndereco->posiciona(202));
+        gravar(*t);
+        QCOMPARE(textos(), QStringList{QStringLiteral("Endereço não pode ser utilizado porque ele está bloqueado \rpelo Motivo: \"Manutenção do trilho\" !")});
+        QCOMPARE(mostrados().first().fonte, 12);
+        QCOMPARE(dumpGravacao(), antes);
+    }
+
+    // The product check: a species without product, and mixing products.
+    void produto_data()
+    {
+        QTest::addColumn<int>("endereco");
+        QTest::addColumn<int>("especie");
+        QTest::addColumn<QString>("mensagem");
+        const QString mistura = QStringLiteral("Já existem 2 Peças do Produto 10.002 - Carcaça Bovina Fêmea\r  endereçadas neste endereço, "
+                                               "e não é permitido misturar Produtos! Por favor, verifique!");
+        QTest::newRow("sem produto, endereço que mistura") << 101 << 7
+            << QStringLiteral("Produto não parametrizado na Espécie de Gado 7 - Boi Inteiro Importado\r! Por favor, verifique!");
+        QTest::newRow("outro produto, não mistura") << 301 << 1 << mistura;
+        QTest::newRow("mesmo produto, não mistura") << 301 << 5 << QString();
+        QTest::newRow("outro produto, mistura") << 201 << 1 << QString();
+    }
+    void produto()
+    {
+        QFETCH(int, endereco);
+        QFETCH(int, especie);
+        QFETCH(QString, mensagem);
+        // Females (product 10.002): side A of one carcass and both sides of another.
+        enderecada(QStringLiteral("1061"), 301, 1, 0, 4);
+        enderecada(QStringLiteral("1062"), 301, 1, 301, 4);
+        enderecada(QStringLiteral("1063"), 201, 1, 201, 4);
+        auto t = abrir();
+        QCOMPARE(t->F_ValidaEndereco(endereco, especie), mensagem.isEmpty());
+        QCOMPARE(textos(), mensagem.isEmpty() ? QStringList() : QStringList{mensagem});
+    }
+
+    // ---------------------------------------------------------------- chamber destination
+
+    // After posting: the other sides of the address decide whether a reason is needed.
+    void destinoDaCamara_data()
+    {
+        QTest::addColumn<bool>("outros");     // other sides in the address
+        QTest::addColumn<bool>("jaMotivado"); // the sides already carry the reason
+        QTest::addColumn<QVariantList>("respostas");
+        QTest::addColumn<QStringList>("dialogos");
+        QTest::addColumn<bool>("grava");
+        // This side goes to China; the address holds European Union sides.
+        auto pergunta = [](const QString &d1) {
+            return QStringLiteral("Produto habilitado para China, não atende requisitos do destino para esta câmara "
+                                  "\rEste produto será desclassificado ( ") + d1 + QStringLiteral(" ),  deseja continuar?");
+        };
+        const QString china = pergunta(QStringLiteral("China"));
+        const QString outro = QStringLiteral("Carcaça não foi rebaixada para a procedência de origem UE, deseja informar outro motivo ? ");
+        QTest::newRow("um lado só") << false << false << QVariantList{} << QStringList{} << true;
+        QTest::newRow("pergunta cancelada") << true << false << QVariantList{false} << QStringList{china} << false;
+        QTest::newRow("motivo confirmado") << true << false << QVariantList{true, 1} << QStringList{china, QStringLiteral("CONT")} << true;
+        QTest::newRow("motivo cancelado") << true << false << QVariantList{true, false} << QStringList{china, QStringLiteral("CONT")} << false;
+        // Every side already carries the reason: nothing is written, another reason is asked for.
+        QTest::newRow("motivo que não rebaixa") << true << true << QVariantList{true, 1, false}
+                                                << QStringList{china, QStringLiteral("CONT"), outro} << false;
+    }
+    void destinoDaCamara()
+    {
+        QFETCH(bool, outros);
+        QFETCH(bool, jaMotivado);
+        QFETCH(QVariantList, respostas);
+        QFETCH(QStringList, dialogos);
+        QFETCH(bool, grava);
+        if (outros) {
+            enderecada(QStringLiteral("1061"), 201, 3);
+            alteraRegistro(QStringLiteral("1062"), {{QStringLiteral("CLASSIFICADO_BANDA_B"), 1}, {QStringLiteral("ID_ENDERECO_ALMOXARIFADO_B"), 201},
+                                                    {QStringLiteral("PROCEDENCIA_FINAL_B"), 3}});
+            anomalia(QStringLiteral("1062"), QStringLiteral("B"), QStringLiteral("CONT")); // never a second row
+        }
+        // The side had its final destination when it was located (China).
+        alteraRegistro(QStringLiteral("1050"), {{QStringLiteral("PROCEDENCIA_CLASSFINAL"), 2}});
+        if (jaMotivado) {
+            anomalia(QStringLiteral("1061"), QStringLiteral("A"), QStringLiteral("CONT"));
+            anomalia(QStringLiteral("1050"), QStringLiteral("A"), QStringLiteral("CONT"));
+        }
+        auto t = abrir();
+        const QStringList antes = dumpGravacao();
+        const QStringList anomaliasAntes = anomalias();
+        ler(*t, etiqueta(QStringLiteral("1050"), QStringLiteral("A")));
+        QVERIFY(t->campoEndereco->posiciona(201));
+        for (const QVariant &r : respostas)
+            ui::TesteDialogos::proximaResposta(r);
+        gravar(*t);
+        QCOMPARE(textos(), dialogos);
+        if (dialogos.size() > 1)
+            QCOMPARE(mostrados().at(1).tipo, QStringLiteral("TF_ClassificacaoFinalMotivo"));
+        QVERIFY(!Global_Library->DBXConnection.inTransaction());
+        if (!grava) {
+            QCOMPARE(dumpGravacao(), antes);
+            return;
+        }
+        const QVariantMap r = registro(QStringLiteral("1050"));
+        QCOMPARE(r.value(QStringLiteral("CLASSIFICADO")).toInt(), 1);
+        QCOMPARE(r.value(QStringLiteral("ID_ENDERECO_ALMOXARIFADO")).toInt(), 201);
+        if (outros)
+            QCOMPARE(anomalias(), (QStringList{QStringLiteral("1050/A/CONT/FIN/NE"), QStringLiteral("1061/A/CONT/FIN/NE"),
+                                               QStringLiteral("1062/B/CONT/FIN/NE")}));
+        else
+            QCOMPARE(anomalias(), anomaliasAntes);
+    }
+
+    // A chamber not released the day before draws a warning; the check goes on.
+    void camaraNaoLiberada_data()
+    {
+        QTest::addColumn<int>("endereco");
+        QTest::addColumn<QStringList>("mensagens");
+        QTest::newRow("câmara 4") << 401 << QStringList{QStringLiteral("Atenção! Câmara não esta liberada no Sistema")};
+        QTest::newRow("câmara 1") << 101 << QStringList();
+    }
+    void camaraNaoLiberada()
+    {
+        QFETCH(int, endereco);
+        QFETCH(QStringList, mensagens);
+        auto t = abrir();
+        ler(*t, etiqueta(QStringLiteral("1050"), QStringLiteral("A")));
+        t->vEndereco = endereco;
+        t->vConfirmaTransacao = true;
+        t->ValidaDestinoCamara();
+        QCOMPARE(textos(), mensagens);
+        QVERIFY(t->vConfirmaTransacao);
+    }
+
+    // The reason dialog on its own: the list, the codes and descriptions, no reason checked.
+    void dialogoDeMotivos()
+    {
+        auto t = abrir();
+        TF_ClassificacaoFinalMotivo d(t.get());
+        d.vPrioridade = 3;
+        d.vSiglaDestino = QStringLiteral("UE");
+        ui::TesteDialogos::proximaResposta(roteiro<TF_ClassificacaoFinalMotivo>([](TF_ClassificacaoFinalMotivo &m) {
+            QStandardItemModel *itens = m.dblkDesclassificacao->itens();
+            // Reasons of the European Union that China does not have.
+            QCOMPARE(itens->rowCount(), 1);
+            QCOMPARE(itens->item(0)->text(), QStringLiteral("HEMAT"));
+            QCOMPARE(itens->item(0)->checkState(), Qt::Checked);
+            m.dblkDesclassificacaoPropertiesInitPopup();
+            QCOMPARE(itens->item(0)->text(), QStringLiteral("Hematoma extenso"));
+            QCOMPARE(itens->item(0)->checkState(), Qt::Checked);
+            m.dblkDesclassificacaoPropertiesCloseUp();
+            QCOMPARE(itens->item(0)->text(), QStringLiteral("HEMAT"));
+            m.marcaMotivos({});
+            m.btnOkClick();
+            QVERIFY(!m.fechado()); // nothing checked: it says so and stays
+            m.B_SairClick();
+        }));
+        d.executar();
+        QVERIFY(!d.vOK);
+        QVERIFY(d.fechado());
+        QCOMPARE(mostrados().size(), 2);
+        QCOMPARE(mostrados().at(1).texto, QString());
+    }
+};
+
+QTEST_MAIN(TestEnderecamento)
+#include "test_enderecamento.moc"
