@@ -1,6 +1,7 @@
 // Storage addressing of the classification screen on the demo day: the
 // address list, the three address checks and the chamber destination check
 // with its reason dialog, through the real screen and the embedded database.
+#include "classification/telademo.h"
 #include "classification/tf_classificacaofinal.h"
 #include "classification/tf_classificacaofinalmotivo.h"
 #include "db/erros.h"
@@ -28,110 +29,9 @@
 using namespace korva;
 using namespace korva::classificacao;
 
-class TestEnderecamento : public QObject {
+class TestEnderecamento : public QObject, protected teste::TelaDemo {
     Q_OBJECT
 
-    std::unique_ptr<teste::SessaoTeste> sessao;
-    std::unique_ptr<teste::ParPty> pty;
-    QDate hoje;
-    QString estacao;
-
-    dbtool::Fixture &fx() { return sessao->fx(); }
-
-    void estacaoComo(const QString &coluna, const QVariant &valor)
-    {
-        fx().exec(QStringLiteral("UPDATE KORVA_PCP.PARAMETRO_BALANCA SET %1 = :V WHERE ESTACAO = :E").arg(coluna),
-                  {{QStringLiteral("V"), valor}, {QStringLiteral("E"), estacao}});
-    }
-    void parametro(const QString &coluna, const QVariant &valor, int empresa = 1)
-    {
-        fx().exec(QStringLiteral("UPDATE KORVA_PEC.PARAMETROS SET %1 = :V WHERE CODIGO_EMPRESA = :E").arg(coluna),
-                  {{QStringLiteral("V"), valor}, {QStringLiteral("E"), empresa}});
-    }
-    QVariantMap registro(const QString &cracha, int empresa = 1)
-    {
-        db::Query q(fx().conexao(), QStringLiteral("SELECT * FROM KORVA_PEC.REGISTRO_ABATE WHERE CODIGO_EMPRESA = :E AND DATA_ABATE = :D "
-                                                   "AND SUBSTR(CRACHA, 1, 4) = :C"));
-        q.bind(QStringLiteral("E"), empresa).bind(QStringLiteral("D"), hoje, db::FieldType::DateTime).bind(QStringLiteral("C"), cracha);
-        q.open();
-        QVariantMap m;
-        if (!q.isEmpty())
-            for (int i = 0; i < q.fieldCount(); ++i)
-                m.insert(q.field(i).name, q.value(i));
-        return m;
-    }
-    void alteraRegistro(const QString &cracha, const QVariantMap &valores, int empresa = 1)
-    {
-        fx().update(QStringLiteral("KORVA_PEC.REGISTRO_ABATE"), QStringLiteral("ID_REGISTRO_ABATE"),
-                    registro(cracha, empresa).value(QStringLiteral("ID_REGISTRO_ABATE")), valores);
-    }
-    // Every row of the tables a reversal may touch, in key order.
-    QStringList dump()
-    {
-        QStringList linhas;
-        for (const QString &tabela : {QStringLiteral("KORVA_PEC.REGISTRO_ABATE"), QStringLiteral("KORVA_PEC.HISTORICO_ANOMALIA"),
-                                      QStringLiteral("KORVA_PEC.REGISTRO_ABATE_OCORRENCIA")}) {
-            db::Query q(fx().conexao(), QStringLiteral("SELECT * FROM %1 ORDER BY 1").arg(tabela));
-            q.open();
-            for (int r = 0; r < q.recordCount(); ++r) {
-                QStringList cols;
-                for (int i = 0; i < q.fieldCount(); ++i)
-                    cols << q.valueAt(r, q.field(i).name).toString();
-                linhas << tabela + u':' + cols.join(u'|');
-            }
-        }
-        return linhas;
-    }
-
-    std::unique_ptr<TF_ClassificacaoFinal> abrir(int empresa = 1)
-    {
-        if (empresa != 1) {
-            Global_Library->SetEmpresa(empresa);
-            estacaoComo(QStringLiteral("PORTA_IMPRESSORA_1"), QStringLiteral("LPT1"));
-        }
-        auto t = ui::TCF_Global_Form7::cria<TF_ClassificacaoFinal>();
-        t->show();
-        QApplication::setActiveWindow(t.get());
-        [&] { QVERIFY(QTest::qWaitForWindowActive(t.get())); }();
-        t->TimerClassificados->stop();
-        t->TimerFocoAutomatico->stop();
-        [&] { QTRY_VERIFY(t->ComPortLeitor->aberta()); }();
-        ui::TesteDialogos::limpar();
-        return t;
-    }
-    QString etiqueta(const QString &cracha, const QString &banda = {})
-    {
-        return cracha + hoje.toString(QStringLiteral("ddMMyyyy")) + banda;
-    }
-    void ler(TF_ClassificacaoFinal &t, const QString &codigo)
-    {
-        t.EditCracha->setFocus();
-        pty->enviar(codigo.toLatin1() + "\r");
-        QTRY_COMPARE(t.cds_Registro.state(), db::RowSet::State::Edit);
-    }
-    void gravar(TF_ClassificacaoFinal &t)
-    {
-        t.DBEditEspecie->setFocus();
-        QTRY_VERIFY(t.DBEditEspecie->hasFocus());
-        t.B_Grava->click();
-    }
-    // The occurrence list as "band/code".
-    static QStringList lista(TF_ClassificacaoFinal &t)
-    {
-        QStringList l;
-        if (t.cds_OcorrenciaQualidade.isOpen())
-            for (int r = 0; r < t.cds_OcorrenciaQualidade.recordCount(); ++r)
-                l << t.cds_OcorrenciaQualidade.valueAt(r, QStringLiteral("BANDA")).toString().trimmed() + u'/'
-                        + t.cds_OcorrenciaQualidade.valueAt(r, QStringLiteral("CODIGO")).toString().trimmed();
-        return l;
-    }
-    static QStringList textos()
-    {
-        QStringList t;
-        for (const auto &d : ui::TesteDialogos::mostrados())
-            t << d.texto;
-        return t;
-    }
     // Every row of the tables a save writes, in key order.
     QStringList dumpGravacao()
     {
@@ -182,30 +82,8 @@ class TestEnderecamento : public QObject {
     static QList<ui::DialogoMostrado> mostrados() { return ui::TesteDialogos::mostrados(); }
 
 private slots:
-    void init()
-    {
-        sessao = std::make_unique<teste::SessaoTeste>();
-        hoje = db::fromDelphiDate(Global_Library->DataHoraServidor()).date();
-        estacao = Global_Library->NomeEstacaoTrabalho();
-        dbtool::OpcoesDemo o;
-        o.dia = hoje;
-        o.estacao = estacao;
-        fx().begin();
-        dbtool::gerarDemo(fx(), o);
-        fx().commit();
-        pty = std::make_unique<teste::ParPty>();
-        sessao->configurar(QStringLiteral("portas/COM5"), pty->estacao());
-        for (const QString &p : {QStringLiteral("LPT1"), QStringLiteral("LPT2")})
-            sessao->configurar(QStringLiteral("portas/") + p, sessao->pastaTemporaria() + QStringLiteral("/impressora_") + p);
-        ui::TesteDialogos::ativar();
-    }
-    void cleanup()
-    {
-        Global_Library->DBXConnection.setStatementHook(nullptr);
-        ui::TesteDialogos::ativar(false);
-        pty.reset();
-        sessao.reset();
-    }
+    void init() { preparar(); }
+    void cleanup() { encerrar(); }
 
     // Only released chambers with room left are offered.
     void listaDeEnderecos()
