@@ -11,6 +11,7 @@
 #include "ui/operador.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QTimer>
 #include <QToolButton>
@@ -29,11 +30,24 @@ protected:
 
     dbtool::Fixture &fx() { return sessao->fx(); }
 
-    void estacaoComo(const QString &coluna, const QVariant &valor)
+    // The label printers of the station write into these files.
+    QString impressora(const QString &porta) const { return sessao->pastaTemporaria() + QStringLiteral("/impressora_") + porta; }
+    QByteArray impresso(const QString &porta) const
     {
-        fx().exec(QStringLiteral("UPDATE KORVA_PCP.PARAMETRO_BALANCA SET %1 = :V WHERE ESTACAO = :E").arg(coluna),
-                  {{QStringLiteral("V"), valor}, {QStringLiteral("E"), estacao}});
+        QFile f(impressora(porta));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
+
+    void estacaoComo(const QVariantMap &valores)
+    {
+        QStringList sets;
+        for (auto it = valores.begin(); it != valores.end(); ++it)
+            sets << it.key() + QStringLiteral(" = :") + it.key();
+        QVariantMap binds = valores;
+        binds.insert(QStringLiteral("E"), estacao);
+        fx().exec(QStringLiteral("UPDATE KORVA_PCP.PARAMETRO_BALANCA SET %1 WHERE ESTACAO = :E").arg(sets.join(u',')), binds);
+    }
+    void estacaoComo(const QString &coluna, const QVariant &valor) { estacaoComo(QVariantMap{{coluna, valor}}); }
     void parametro(const QString &coluna, const QVariant &valor, int empresa = 1)
     {
         fx().exec(QStringLiteral("UPDATE KORVA_PEC.PARAMETROS SET %1 = :V WHERE CODIGO_EMPRESA = :E").arg(coluna),
@@ -59,9 +73,13 @@ protected:
     // Every row of the tables a reversal may touch, in key order.
     QStringList dump()
     {
+        return dumpTabelas({QStringLiteral("KORVA_PEC.REGISTRO_ABATE"), QStringLiteral("KORVA_PEC.HISTORICO_ANOMALIA"),
+                            QStringLiteral("KORVA_PEC.REGISTRO_ABATE_OCORRENCIA")});
+    }
+    QStringList dumpTabelas(const QStringList &tabelas)
+    {
         QStringList linhas;
-        for (const QString &tabela : {QStringLiteral("KORVA_PEC.REGISTRO_ABATE"), QStringLiteral("KORVA_PEC.HISTORICO_ANOMALIA"),
-                                      QStringLiteral("KORVA_PEC.REGISTRO_ABATE_OCORRENCIA")}) {
+        for (const QString &tabela : tabelas) {
             db::Query q(fx().conexao(), QStringLiteral("SELECT * FROM %1 ORDER BY 1").arg(tabela));
             q.open();
             for (int r = 0; r < q.recordCount(); ++r) {
@@ -90,9 +108,9 @@ protected:
         ui::TesteDialogos::limpar();
         return t;
     }
-    QString etiqueta(const QString &cracha, const QString &banda = {})
+    QString etiqueta(const QString &cracha, const QString &banda = {}, const QDate &d = {})
     {
-        return cracha + hoje.toString(QStringLiteral("ddMMyyyy")) + banda;
+        return cracha + (d.isValid() ? d : hoje).toString(QStringLiteral("ddMMyyyy")) + banda;
     }
     void ler(TF_ClassificacaoFinal &t, const QString &codigo)
     {
@@ -139,7 +157,7 @@ protected:
         pty = std::make_unique<teste::ParPty>();
         sessao->configurar(QStringLiteral("portas/COM5"), pty->estacao());
         for (const QString &p : {QStringLiteral("LPT1"), QStringLiteral("LPT2")})
-            sessao->configurar(QStringLiteral("portas/") + p, sessao->pastaTemporaria() + QStringLiteral("/impressora_") + p);
+            sessao->configurar(QStringLiteral("portas/") + p, impressora(p));
         ui::TesteDialogos::ativar();
     }
 

@@ -1,6 +1,7 @@
 // The save of the classification screen on the demo day: the record, the
 // weighing, the anomaly history and the occurrences, its refusals and what a
 // failing database leaves behind.
+#include "classification/telademo.h"
 #include "classification/tf_classificacaofinal.h"
 #include "db/erros.h"
 #include "db/query.h"
@@ -32,54 +33,9 @@ const QStringList kTabelasDaGravacao = {QStringLiteral("KORVA_PEC.REGISTRO_ABATE
 
 } // namespace
 
-class TestGravacao : public QObject {
+class TestGravacao : public QObject, protected teste::TelaDemo {
     Q_OBJECT
 
-    std::unique_ptr<teste::SessaoTeste> sessao;
-    std::unique_ptr<teste::ParPty> pty;
-    QDate hoje;
-    QString estacao;
-
-    dbtool::Fixture &fx() { return sessao->fx(); }
-    QString impressora(const QString &porta) const { return sessao->pastaTemporaria() + QStringLiteral("/impressora_") + porta; }
-    QByteArray impresso(const QString &porta) const
-    {
-        QFile f(impressora(porta));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-
-    void estacaoComo(const QVariantMap &valores)
-    {
-        QStringList sets;
-        for (auto it = valores.begin(); it != valores.end(); ++it)
-            sets << it.key() + QStringLiteral(" = :") + it.key();
-        QVariantMap binds = valores;
-        binds.insert(QStringLiteral("E"), estacao);
-        fx().exec(QStringLiteral("UPDATE KORVA_PCP.PARAMETRO_BALANCA SET %1 WHERE ESTACAO = :E").arg(sets.join(u',')), binds);
-    }
-    void parametro(const QString &coluna, const QVariant &valor, int empresa = 1)
-    {
-        fx().exec(QStringLiteral("UPDATE KORVA_PEC.PARAMETROS SET %1 = :V WHERE CODIGO_EMPRESA = :E").arg(coluna),
-                  {{QStringLiteral("V"), valor}, {QStringLiteral("E"), empresa}});
-    }
-    // The record of a badge today, as the database holds it.
-    QVariantMap registro(const QString &cracha, int empresa = 1)
-    {
-        db::Query q(fx().conexao(), QStringLiteral("SELECT * FROM KORVA_PEC.REGISTRO_ABATE WHERE CODIGO_EMPRESA = :E AND DATA_ABATE = :D "
-                                                   "AND SUBSTR(CRACHA, 1, 4) = :C"));
-        q.bind(QStringLiteral("E"), empresa).bind(QStringLiteral("D"), hoje, db::FieldType::DateTime).bind(QStringLiteral("C"), cracha);
-        q.open();
-        QVariantMap m;
-        if (!q.isEmpty())
-            for (int i = 0; i < q.fieldCount(); ++i)
-                m.insert(q.field(i).name, q.value(i));
-        return m;
-    }
-    void alteraRegistro(const QString &cracha, const QVariantMap &valores, int empresa = 1)
-    {
-        fx().update(QStringLiteral("KORVA_PEC.REGISTRO_ABATE"), QStringLiteral("ID_REGISTRO_ABATE"),
-                    registro(cracha, empresa).value(QStringLiteral("ID_REGISTRO_ABATE")), valores);
-    }
     QVariantMap pesagem(const QVariant &id)
     {
         db::Query q(fx().conexao(), QStringLiteral("SELECT * FROM KORVA_PEC.CARCACA_PESAGEM WHERE ID_CARCACA_PESAGEM = :I"));
@@ -100,22 +56,7 @@ class TestGravacao : public QObject {
                                           "WHERE L.DATA_ABATE = :D AND O.CODIGO_EMPRESA = :E AND C.SEQUENCIA = :S AND C.NOME_TERMINAL = 'BALANCA01'"),
                            {{QStringLiteral("D"), hoje}, {QStringLiteral("E"), 1}, {QStringLiteral("S"), sequencia}});
     }
-    // Every row of the tables a save writes, in key order.
-    QStringList dump()
-    {
-        QStringList linhas;
-        for (const QString &tabela : kTabelasDaGravacao) {
-            db::Query q(fx().conexao(), QStringLiteral("SELECT * FROM %1 ORDER BY 1").arg(tabela));
-            q.open();
-            for (int r = 0; r < q.recordCount(); ++r) {
-                QStringList cols;
-                for (int i = 0; i < q.fieldCount(); ++i)
-                    cols << q.valueAt(r, q.field(i).name).toString();
-                linhas << tabela + u':' + cols.join(u'|');
-            }
-        }
-        return linhas;
-    }
+    QStringList dump() { return dumpTabelas(kTabelasDaGravacao); }
     QList<QVariantMap> anomalias(const QVariant &idRegistro)
     {
         db::Query q(fx().conexao(), QStringLiteral("SELECT RESULTADO_CLASSIFICACAO, MOTIVO_DESCLASSIFICACAO, PONTO_CONTROLE, BANDA "
@@ -140,52 +81,7 @@ class TestGravacao : public QObject {
         alteraRegistro(cracha, {{QStringLiteral("ID_DIA"), id}});
     }
 
-    std::unique_ptr<TF_ClassificacaoFinal> abrir(int empresa = 1)
-    {
-        if (empresa != 1) {
-            Global_Library->SetEmpresa(empresa);
-            estacaoComo({{QStringLiteral("PORTA_IMPRESSORA_1"), QStringLiteral("LPT1")}});
-        }
-        auto t = ui::TCF_Global_Form7::cria<TF_ClassificacaoFinal>();
-        t->show();
-        QApplication::setActiveWindow(t.get());
-        [&] { QVERIFY(QTest::qWaitForWindowActive(t.get())); }();
-        // Only what the test does reaches the database.
-        t->TimerClassificados->stop();
-        t->TimerFocoAutomatico->stop();
-        [&] { QTRY_VERIFY(t->ComPortLeitor->aberta()); }();
-        ui::TesteDialogos::limpar();
-        return t;
-    }
-
-    QString etiqueta(const QString &cracha, const QString &banda = {}, const QDate &d = {})
-    {
-        return cracha + (d.isValid() ? d : hoje).toString(QStringLiteral("ddMMyyyy")) + banda;
-    }
-
-    // A label read by the serial reader; the record is located and in edit.
-    void ler(TF_ClassificacaoFinal &t, const QString &codigo)
-    {
-        t.EditCracha->setFocus();
-        pty->enviar(codigo.toLatin1() + "\r");
-        QTRY_COMPARE(t.cds_Registro.state(), db::RowSet::State::Edit);
-    }
-    // The operator moves to the choices (F5) and saves with the button.
-    void gravar(TF_ClassificacaoFinal &t)
-    {
-        t.DBEditEspecie->setFocus();
-        QTRY_VERIFY(t.DBEditEspecie->hasFocus());
-        t.B_Grava->click();
-    }
-
     static QList<ui::DialogoMostrado> mostrados() { return ui::TesteDialogos::mostrados(); }
-    static QStringList textos()
-    {
-        QStringList t;
-        for (const auto &d : ui::TesteDialogos::mostrados())
-            t << d.texto;
-        return t;
-    }
     static void verificaReiniciada(TF_ClassificacaoFinal &t)
     {
         QCOMPARE(t.EditCracha->text(), QString());
@@ -196,31 +92,8 @@ class TestGravacao : public QObject {
     }
 
 private slots:
-    void init()
-    {
-        sessao = std::make_unique<teste::SessaoTeste>();
-        hoje = db::fromDelphiDate(Global_Library->DataHoraServidor()).date();
-        estacao = Global_Library->NomeEstacaoTrabalho();
-        dbtool::OpcoesDemo o;
-        o.dia = hoje;
-        o.estacao = estacao;
-        fx().begin();
-        dbtool::gerarDemo(fx(), o);
-        fx().commit();
-        pty = std::make_unique<teste::ParPty>();
-        sessao->configurar(QStringLiteral("portas/COM5"), pty->estacao());
-        // The label printers write into files.
-        for (const QString &p : {QStringLiteral("LPT1"), QStringLiteral("LPT2")})
-            sessao->configurar(QStringLiteral("portas/") + p, impressora(p));
-        ui::TesteDialogos::ativar();
-    }
-    void cleanup()
-    {
-        Global_Library->DBXConnection.setStatementHook(nullptr);
-        ui::TesteDialogos::ativar(false);
-        pty.reset();
-        sessao.reset();
-    }
+    void init() { preparar(); }
+    void cleanup() { encerrar(); }
 
     // Side A and then side B of one carcass: each writes its own columns and
     // both take the same weighing.
