@@ -84,14 +84,19 @@ void TCanalImpressora::fechar()
     }
     if (m_documento.isEmpty())
         return; // nothing was written: no empty job for the spooler
-    QStringList linhas = m_documento.split(u'\n');
+    ImprimeDocumentoTexto(linhasDoDocumento(m_documento), m_destinoSpooler);
+}
+
+QStringList linhasDoDocumento(QString &documento)
+{
+    QStringList linhas = documento.split(u'\n');
     for (QString &l : linhas)
         if (l.endsWith(u'\r'))
             l.chop(1);
-    if (m_documento.endsWith(u'\n'))
+    if (documento.endsWith(u'\n'))
         linhas.removeLast();
-    m_documento.clear();
-    ImprimeDocumentoTexto(linhas, m_destinoSpooler);
+    documento.clear();
+    return linhas;
 }
 
 void ImprimeDocumentoTexto(const QStringList &linhas, const QString &destino)

@@ -49,6 +49,9 @@ private:
 
 // Prints text lines as one document: on the named printer (the default one
 // when empty) or into a PDF file when the name ends in ".pdf".
+// The lines of a text written for the spooler (CR LF or LF endings), emptying it.
+QStringList linhasDoDocumento(QString &documento);
+
 void ImprimeDocumentoTexto(const QStringList &linhas, const QString &destino);
 
 // Sends one label text in UTF-8 followed by CR LF; blank text is not sent.

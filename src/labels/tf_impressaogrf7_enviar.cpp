@@ -82,14 +82,7 @@ public:
         }
         if (m_documento.isEmpty())
             return;
-        QStringList linhas = m_documento.split(u'\n');
-        for (QString &l : linhas)
-            if (l.endsWith(u'\r'))
-                l.chop(1);
-        if (m_documento.endsWith(u'\n'))
-            linhas.removeLast();
-        m_documento.clear();
-        ImprimeDocumentoTexto(linhas, m_destino);
+        ImprimeDocumentoTexto(linhasDoDocumento(m_documento), m_destino);
     }
 
 private:
