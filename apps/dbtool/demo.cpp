@@ -212,7 +212,9 @@ void catalogos(Fixture &f, const OpcoesDemo &o)
         f.insert(s("KORVA_RH.FUNCIONARIO"), {{s("ID_FUNCIONARIO"), fu.id}, {s("NOME"), s(fu.nome)}, {s("USERNAME"), s(fu.user)},
                                              {s("PERMITE_DIGIT_MANUAL_CRACHA"), fu.permite}});
 
-    // Integrations: the traceability service and the automatic classification, on loopback.
+    // Integrations: the traceability service and the automatic classification, on
+    // loopback where korva-ecotrace (18080) and korva-ia (18081) listen; every
+    // resource the client looks up is registered.
     f.insert(s("KORVA_MAT.INTEGRACAO_API"), {{s("ID_INTEGRACAO_API"), 1}, {s("NOME"), s("ECOTRACE")},
                                              {s("USUARIO"), s("integracao@korva.com.br")}, {s("SENHA"), o.senhaEcotrace},
                                              {s("URL"), o.ecotraceUrl}});
@@ -222,7 +224,12 @@ void catalogos(Fixture &f, const OpcoesDemo &o)
         {1, 1, "EnviaClassificacaoAbate", "/Ecotrace/EnviaClassificacaoAbate"},
         {2, 1, "AtualizaPesoResgate", "/Ecotrace/AtualizaPesoResgate"},
         {3, 1, "EscalaAbate", "/Ecotrace/EscalaAbate"},
-        {4, 2, "ConsultaSequencial", "/api/grading/sequence"}};
+        {4, 2, "ConsultaSequencial", "/api/grading/sequence"},
+        {5, 1, "EnviaCorrelacionamentoAbate", "/Ecotrace/EnviaCorrelacionamentoAbate"},
+        {6, 1, "SolicitaCodigoBarras", "/Ecotrace/SolicitaCodigoBarras"},
+        {7, 1, "CancelaPeso", "/Ecotrace/CancelaPeso"},
+        {8, 1, "CancelaPesoMorto", "/Ecotrace/CancelaPesoMorto"},
+        {9, 1, "AtualizaPeso", "/Ecotrace/AtualizaPeso"}};
     for (const auto &r : recursos)
         f.insert(s("KORVA_MAT.INTEGRACAO_RECURSO"), {{s("ID_INTEGRACAO_RECURSO"), r.id}, {s("ID_INTEGRACAO_API"), r.api},
                                                      {s("NOME_RECURSO"), s(r.nome)}, {s("STORED_PROCEDURE"), s(r.endpoint)}});
