@@ -168,7 +168,7 @@ double numeroDaColuna(const QVariant &v, FieldType tipo)
         return 0;
     if (tipo == FieldType::DateTime)
         return db::toDelphiDate(db::asDateTime(v));
-    switch (v.typeId()) {
+    switch (v.userType()) {
     case QMetaType::QString: {
         const QString s = v.toString().trimmed();
         bool ok = false;
@@ -190,7 +190,7 @@ bool logicoDaColuna(const QVariant &v, FieldType tipo)
 {
     if (db::isNull(v))
         return false;
-    if (v.typeId() == QMetaType::QString) {
+    if (v.userType() == QMetaType::QString) {
         const QString s = v.toString().trimmed().toUpper();
         return s.startsWith(u'T') || s.startsWith(u'Y') || s.startsWith(u'S') || s == u"1";
     }
@@ -200,7 +200,7 @@ bool logicoDaColuna(const QVariant &v, FieldType tipo)
 QDateTime dataDaColuna(const QVariant &v)
 {
     QDateTime dt = db::asDateTime(v);
-    if (!dt.isValid() && v.typeId() == QMetaType::QString)
+    if (!dt.isValid() && v.userType() == QMetaType::QString)
         dt = QDateTime::fromString(v.toString().trimmed(), Qt::ISODate);
     if (!dt.isValid())
         throw Erro(QStringLiteral("'%1' não é uma data válida").arg(v.toString()));
