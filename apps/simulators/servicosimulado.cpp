@@ -11,6 +11,8 @@
 #include <QJsonDocument>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSslCertificate>
+#include <QSslKey>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTextStream>
@@ -169,6 +171,8 @@ QString ModoSimulador::leArgumentos(const QStringList &args)
                 return QStringLiteral("--grading-name pede o texto");
         } else if (a == u"--porta" || a == u"--controle" || a == u"--registro") {
             ++i; // read by executaSimulador
+        } else if (a == u"--tls") {
+            i += 2; // certificate and key, read by executaSimulador
         } else {
             return QStringLiteral("opção desconhecida: ") + a;
         }
@@ -216,6 +220,19 @@ ServicoSimulado::ServicoSimulado(TipoServico tipo, QObject *pai)
 }
 
 ServicoSimulado::~ServicoSimulado() { interrompe(); }
+
+bool ServicoSimulado::usaTls(const QString &certificado, const QString &chave)
+{
+    QFile c(certificado), k(chave);
+    if (!c.open(QIODevice::ReadOnly) || !k.open(QIODevice::ReadOnly))
+        return false;
+    const QSslCertificate cert(&c, QSsl::Pem);
+    const QSslKey key(&k, QSsl::Rsa, QSsl::Pem);
+    if (cert.isNull() || key.isNull())
+        return false;
+    m_servico->sslSetup(cert, key);
+    return true;
+}
 
 quint16 ServicoSimulado::ouvir(quint16 porta)
 {
@@ -491,14 +508,16 @@ void ServicoSimulado::atendeControle(const QHttpServerRequest &pedido, QHttpServ
 
 // ---- in a thread -------------------------------------------------------------
 
-ServicoEmThread::ServicoEmThread(TipoServico tipo, const ModoSimulador &modo) : m_servico(new ServicoSimulado(tipo))
+ServicoEmThread::ServicoEmThread(TipoServico tipo, const ModoSimulador &modo, const QString &certificado, const QString &chave)
+    : m_servico(new ServicoSimulado(tipo))
 {
     m_thread.setObjectName(QStringLiteral("simulador"));
     m_servico->moveToThread(&m_thread);
     m_thread.start();
     QMetaObject::invokeMethod(
         m_servico,
-        [this, modo] {
+        [&] {
+            m_tls = !certificado.isEmpty() && m_servico->usaTls(certificado, chave);
             m_porta = m_servico->ouvir(0);
             m_servico->defineModo(modo);
         },
@@ -524,7 +543,7 @@ int executaSimulador(TipoServico tipo, int argc, char **argv)
     const QStringList args = app.arguments().mid(1);
     if (args.contains(QStringLiteral("--ajuda")) || args.contains(QStringLiteral("-h"))) {
         out << "uso: " << programa
-            << " [--porta N] [--controle N] [--registro ARQUIVO.jsonl]\n"
+            << " [--porta N] [--controle N] [--registro ARQUIVO.jsonl] [--tls CERTIFICADO.pem CHAVE.pem]\n"
                "       [--fora] [--lento MS] [--status N [--corpo TEXTO] [--falha-em operacoes|token|todos]]\n"
                "       [--token-recusado] [--token-sem-campo]\n"
                "       [--sem-data] [--grading-id N] [--grading-name TEXTO]\n"
@@ -544,6 +563,11 @@ int executaSimulador(TipoServico tipo, int argc, char **argv)
     }
     ServicoSimulado servico(tipo);
     servico.defineArquivoRegistro(opcao("--registro", QString()));
+    const int tls = args.indexOf(QStringLiteral("--tls"));
+    if (tls >= 0 && (tls + 2 >= args.size() || !servico.usaTls(args[tls + 1], args[tls + 2]))) {
+        err << programa << ": --tls pede os arquivos PEM do certificado e da chave\n";
+        return 2;
+    }
     const quint16 porta = servico.ouvir(quint16(opcao("--porta", tipo == TipoServico::EcoTrace ? QStringLiteral("18080")
                                                                                                : QStringLiteral("18081"))
                                                         .toUInt()));

@@ -70,6 +70,8 @@ public:
     ~ServicoSimulado() override;
 
     // In the object's thread. 127.0.0.1; port 0 picks a free one.
+    // usaTls (before ouvir): https with this certificate and key (PEM files).
+    bool usaTls(const QString &certificado, const QString &chave);
     quint16 ouvir(quint16 porta);
     quint16 ouvirControle(quint16 porta);
     void defineArquivoRegistro(const QString &arquivo); // one JSON object per line
@@ -118,19 +120,22 @@ private:
 // A simulator in a thread of its own, listening on a free loopback port.
 class ServicoEmThread {
 public:
-    explicit ServicoEmThread(TipoServico tipo, const ModoSimulador &modo = {});
+    // With certificado and chave (PEM files) it speaks https.
+    explicit ServicoEmThread(TipoServico tipo, const ModoSimulador &modo = {}, const QString &certificado = {},
+                             const QString &chave = {});
     ~ServicoEmThread();
     ServicoEmThread(const ServicoEmThread &) = delete;
     ServicoEmThread &operator=(const ServicoEmThread &) = delete;
 
     ServicoSimulado &servico() { return *m_servico; }
     quint16 porta() const { return m_porta; }
-    QString url() const { return QStringLiteral("http://127.0.0.1:%1").arg(m_porta); }
+    QString url() const { return QStringLiteral("%1://127.0.0.1:%2").arg(m_tls ? "https" : "http").arg(m_porta); }
 
 private:
     QThread m_thread;
     ServicoSimulado *m_servico;
     quint16 m_porta = 0;
+    bool m_tls = false;
 };
 
 // main() of korva-ecotrace and korva-ia.

@@ -7,6 +7,9 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 using namespace korva;
 using namespace korva::teste;
@@ -207,6 +210,31 @@ private slots:
         QCOMPARE(erroDe([&] { eco->AutenticacaoExceptionEcoTraceMETODO(); }),
                  QStringLiteral("Autenticação falhou: Socket Error - Servidor não Localizado"));
         QVERIFY(t.log().isEmpty());
+    }
+
+    void httpsVerificaOCertificado()
+    {
+        const QString openssl = QStandardPaths::findExecutable(QStringLiteral("openssl"));
+        if (openssl.isEmpty())
+            QSKIP("openssl não instalado: sem certificado de teste");
+        QTemporaryDir pasta;
+        const QString cert = pasta.filePath(QStringLiteral("cert.pem")), chave = pasta.filePath(QStringLiteral("chave.pem"));
+        QProcess gera;
+        gera.start(openssl, {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
+                             QStringLiteral("-nodes"), QStringLiteral("-keyout"), chave, QStringLiteral("-out"), cert,
+                             QStringLiteral("-days"), QStringLiteral("1"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
+                             QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1")});
+        QVERIFY(gera.waitForFinished(30000) && gera.exitCode() == 0);
+        sim::ServicoEmThread seguro(sim::TipoServico::EcoTrace, {}, cert, chave);
+        QVERIFY(seguro.url().startsWith(QLatin1String("https://")));
+        IntegracaoTeste t;
+        t.defineUrl(kIdApiEcoTrace, seguro.url());
+        // A certificate nobody vouches for is refused before anything is sent.
+        const QString erro = erroDe([&] { t.cliente()->AutenticacaoExceptionEcoTraceMETODO(); });
+        QVERIFY2(erro.startsWith(QStringLiteral("Autenticação falhou: Falha na conexão segura com 127.0.0.1:%1: ").arg(seguro.porta())),
+                 qPrintable(erro));
+        QVERIFY2(erro.contains(QLatin1String("certificate")), qPrintable(erro));
+        QVERIFY(seguro.servico().requisicoes().isEmpty());
     }
 
     void variantesQueTentaTresVezes()
