@@ -4,15 +4,11 @@
 // attempts each, bounded by the client's 1000 ms waits). The automatic
 // classification query is timed the same way.
 //   bench_integracao [--envios 300] [--repeticoes 3]
-#include "db/query.h"
 #include "dbtool/demo.h"
-#include "integration/ecotrace.h"
-#include "simulators/servicosimulado.h"
-#include "support/bancoteste.h"
+#include "integration/apoiointegracao.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QTcpServer>
 #include <algorithm>
 #include <cstdio>
 
@@ -47,36 +43,7 @@ std::unique_ptr<db::RowSet> classificacao(int sequencia)
                                QStringLiteral("123456789"), 0, 1, 2, QStringLiteral("345-2"), 1, sequencia, sequencia + 39,
                                QStringLiteral("105000123456789"), QStringLiteral("982000123456789"), 131.4, QStringLiteral("N"),
                                QStringLiteral("R%1").arg(sequencia, 13, 10, QLatin1Char('0'))};
-    auto ds = std::make_unique<db::RowSet>();
-    QVector<db::FieldInfo> campos;
-    for (const auto &[nome, tipo] : colunas) {
-        db::FieldInfo f;
-        f.name = nome;
-        f.type = tipo;
-        campos.append(f);
-    }
-    ds->createDataSet(campos);
-    ds->append();
-    for (int i = 0; i < colunas.size(); ++i)
-        ds->setValue(colunas[i].first, valores[i]);
-    ds->post();
-    ds->first();
-    return ds;
-}
-
-void defineUrl(db::Connection &c, int idApi, const QString &url)
-{
-    db::Query(c, QStringLiteral("UPDATE KORVA_MAT.INTEGRACAO_API SET URL = :U WHERE ID_INTEGRACAO_API = :ID"))
-        .bind(QStringLiteral("U"), url)
-        .bind(QStringLiteral("ID"), idApi)
-        .exec();
-}
-
-QString inalcancavel()
-{
-    QTcpServer s;
-    s.listen(QHostAddress::LocalHost, 0);
-    return QStringLiteral("http://127.0.0.1:%1").arg(s.serverPort());
+    return teste::conjunto(colunas, {valores});
 }
 
 struct Tempos {
@@ -113,21 +80,24 @@ int main(int argc, char **argv)
     sim::ServicoEmThread ia(sim::TipoServico::ClassificacaoIA);
 
     auto envia = [&](int sequencia) {
-        TFMXEcoTrace eco;
-        eco.CodigoEmpresaAutenticacao = 1;
-        eco.setSQLConexao(conexao.get());
-        eco.Identificador = QStringLiteral("Lote 345-2 - Sequêncial %1 - Banda 1").arg(sequencia);
         auto ds = classificacao(sequencia);
-        return eco.EnviaClassificaoAbateEcotraceMETODO(ds.get());
+        return teste::clienteDaEstacao(*conexao)->EnviaClassificaoAbateEcotraceMETODO(ds.get());
     };
     auto consulta = [&](int sequencia) {
-        TFMXEcoTrace eco;
-        eco.CodigoEmpresaAutenticacao = 1;
-        eco.IdApiIntegracao = idApiIA;
-        eco.setSQLConexao(conexao.get());
         QString retorno;
-        return eco.ConsultaSequencialMETODO_IA(QDate::currentDate(), QString::number(sequencia), 1, retorno);
+        return teste::clienteDaEstacao(*conexao, idApiIA)
+            ->ConsultaSequencialMETODO_IA(QDate::currentDate(), QString::number(sequencia), 1, retorno);
     };
+    // The API rows, pointed at a simulator or at a port nobody listens on.
+    auto aponta = [&](const QString &urlEcoTrace, const QString &urlIA) {
+        db::Query(*conexao, QStringLiteral("UPDATE KORVA_MAT.INTEGRACAO_API SET URL = CASE ID_INTEGRACAO_API WHEN 1 THEN :E "
+                                           "WHEN :ID_IA THEN :I ELSE URL END"))
+            .bind(QStringLiteral("E"), urlEcoTrace)
+            .bind(QStringLiteral("I"), urlIA)
+            .bind(QStringLiteral("ID_IA"), idApiIA)
+            .exec();
+    };
+    auto inalcancavel = [] { return QStringLiteral("http://127.0.0.1:%1").arg(teste::portaLivre()); };
     auto mede = [](int vezes, const std::function<bool(int)> &f) {
         Tempos t;
         QElapsedTimer relogio;
@@ -143,8 +113,7 @@ int main(int argc, char **argv)
                     percentil(t.ms, 0.99), percentil(t.ms, 1.0), t.todasOk == esperado ? "" : "(RESULTADO INESPERADO)");
     };
 
-    defineUrl(*conexao, 1, ecotrace.url());
-    defineUrl(*conexao, idApiIA, ia.url());
+    aponta(ecotrace.url(), ia.url());
     mede(20, envia); // warm-up: caches, first connections
     const quint64 antes = conexao->statementCount();
     const Tempos normal = mede(envios, envia);
@@ -153,13 +122,11 @@ int main(int argc, char **argv)
     std::printf("%-44s %.1f comandos no banco por envio\n", "", comandos);
     imprime("consulta da qualidade IA (simulador)", mede(envios, consulta), true);
 
-    defineUrl(*conexao, 1, inalcancavel());
-    defineUrl(*conexao, idApiIA, inalcancavel());
+    aponta(inalcancavel(), inalcancavel());
     imprime("envio, serviço fora do ar (3 tentativas)", mede(repeticoes, envia), false);
     imprime("consulta IA, serviço fora do ar", mede(repeticoes, consulta), false);
 
-    defineUrl(*conexao, 1, ecotrace.url());
-    defineUrl(*conexao, idApiIA, ia.url());
+    aponta(ecotrace.url(), ia.url());
     sim::ModoSimulador lento;
     lento.atrasoMs = 1500;
     ecotrace.servico().defineModo(lento);

@@ -125,18 +125,21 @@ std::unique_ptr<TFMXAutenticacao> TFMXEcoTrace::credenciais(int idApi)
 
 // ---- tokens ----------------------------------------------------------------
 
-QString TFMXEcoTrace::AutenticacaoExceptionEcoTraceMETODO()
+void TFMXEcoTrace::preparaTokenEcoTrace(QString &url, QByteArray &corpo)
 {
     m_http.LimpaCabecalhos();
     m_http.AdicionaCabecalho("Cache-Control", "no-cache");
     m_http.AdicionaCabecalho("Content-Type", "application/json");
+    const auto c = credenciais(0);
+    url = c->BASEURL + QStringLiteral("/Ecotrace/Autenticacao");
+    corpo = corpoAutenticacao({{"cnpj", c->CNPJ}, {"email", c->EMAIL}, {"password", c->SENHA}});
+}
+
+QString TFMXEcoTrace::AutenticacaoExceptionEcoTraceMETODO()
+{
     QString url;
     QByteArray corpo;
-    {
-        const auto c = credenciais(0);
-        url = c->BASEURL + QStringLiteral("/Ecotrace/Autenticacao");
-        corpo = corpoAutenticacao({{"cnpj", c->CNPJ}, {"email", c->EMAIL}, {"password", c->SENHA}});
-    }
+    preparaTokenEcoTrace(url, corpo);
     QByteArray resposta;
     try {
         resposta = m_http.Post(url, corpo);
@@ -152,16 +155,9 @@ QString TFMXEcoTrace::AutenticacaoExceptionEcoTraceMETODO()
 
 QString TFMXEcoTrace::AutenticacaoEcoTraceMETODO()
 {
-    m_http.LimpaCabecalhos();
-    m_http.AdicionaCabecalho("Cache-Control", "no-cache");
-    m_http.AdicionaCabecalho("Content-Type", "application/json");
     QString url;
     QByteArray corpo;
-    {
-        const auto c = credenciais(0);
-        url = c->BASEURL + QStringLiteral("/Ecotrace/Autenticacao");
-        corpo = corpoAutenticacao({{"cnpj", c->CNPJ}, {"email", c->EMAIL}, {"password", c->SENHA}});
-    }
+    preparaTokenEcoTrace(url, corpo);
     for (int tentativa = 0; tentativa < kTentativas; ++tentativa) {
         QString msg;
         try {

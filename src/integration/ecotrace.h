@@ -111,6 +111,8 @@ private:
     db::Connection &conexao();
     TFMXRecursosAPI &registro();
     std::unique_ptr<TFMXAutenticacao> credenciais(int idApi);
+    // Headers, address and body of the EcoTrace token request.
+    void preparaTokenEcoTrace(QString &url, QByteArray &corpo);
     void despacha(TIntegracao tipo, const QString &recurso, const QString &token, const QString &payload);
     bool tentativas(TIntegracao tipo, const QString &recurso, const QString &payload, QString *ultimaFalha = nullptr);
     bool envioPadrao(TIntegracao tipo, const QString &recurso, const QString &metodo, const QString &payload);

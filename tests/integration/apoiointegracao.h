@@ -58,6 +58,28 @@ inline quint16 portaLivre()
     return s.serverPort();
 }
 
+// A client prepared the way the workstation prepares it.
+inline std::unique_ptr<TFMXEcoTrace> clienteDaEstacao(db::Connection &conexao, int idApi = 0)
+{
+    auto c = std::make_unique<TFMXEcoTrace>(QStringLiteral("127.0.0.1"), 0);
+    c->CodigoEmpresaAutenticacao = 1;
+    c->IdApiIntegracao = idApi;
+    c->setSQLConexao(&conexao);
+    c->Identificador = QStringLiteral("Lote 345-2 - Sequêncial 12 - Banda 1");
+    return c;
+}
+
+// A simulator answering status and body to its operations ("operacoes"),
+// to its token requests ("token") or to both ("todos").
+inline sim::ModoSimulador modoComFalha(int status, const QByteArray &corpo, const QString &falhaEm = QStringLiteral("operacoes"))
+{
+    sim::ModoSimulador m;
+    m.status = status;
+    m.corpo = corpo;
+    m.falhaEm = falhaEm;
+    return m;
+}
+
 class IntegracaoTeste {
 public:
     IntegracaoTeste()
@@ -92,16 +114,7 @@ public:
     }
     void ecotraceInalcancavel() { defineUrl(kIdApiEcoTrace, QStringLiteral("http://127.0.0.1:%1").arg(portaLivre())); }
 
-    // A client prepared the way the workstation prepares it.
-    std::unique_ptr<TFMXEcoTrace> cliente(int idApi = 0)
-    {
-        auto c = std::make_unique<TFMXEcoTrace>(QStringLiteral("127.0.0.1"), 0);
-        c->CodigoEmpresaAutenticacao = 1;
-        c->IdApiIntegracao = idApi;
-        c->setSQLConexao(conexao.get());
-        c->Identificador = QStringLiteral("Lote 345-2 - Sequêncial 12 - Banda 1");
-        return c;
-    }
+    std::unique_ptr<TFMXEcoTrace> cliente(int idApi = 0) { return clienteDaEstacao(*conexao, idApi); }
 
     QList<LinhaLog> log()
     {

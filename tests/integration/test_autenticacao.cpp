@@ -182,10 +182,7 @@ private slots:
         QFETCH(bool, recusado);
         QFETCH(QString, mensagem);
         IntegracaoTeste t;
-        sim::ModoSimulador m;
-        m.status = status;
-        m.corpo = corpo.toUtf8();
-        m.falhaEm = QStringLiteral("token");
+        sim::ModoSimulador m = modoComFalha(status, corpo.toUtf8(), QStringLiteral("token"));
         m.tokenRecusado = recusado;
         t.modoEcoTrace(m);
         auto eco = t.cliente();
@@ -195,10 +192,7 @@ private slots:
     void tokenVazioQuandoARespostaVemVazia()
     {
         IntegracaoTeste t;
-        sim::ModoSimulador m;
-        m.status = 200;
-        m.falhaEm = QStringLiteral("token");
-        t.modoEcoTrace(m);
+        t.modoEcoTrace(modoComFalha(200, {}, QStringLiteral("token")));
         QCOMPARE(t.cliente()->AutenticacaoExceptionEcoTraceMETODO(), QString());
     }
 
@@ -289,11 +283,7 @@ private slots:
         QFETCH(QString, corpo);
         QFETCH(QString, mensagem);
         IntegracaoTeste t;
-        sim::ModoSimulador m;
-        m.status = status;
-        m.corpo = corpo.toUtf8();
-        m.falhaEm = QStringLiteral("token");
-        t.modoIA(m);
+        t.modoIA(modoComFalha(status, corpo.toUtf8(), QStringLiteral("token")));
         auto eco = t.cliente(kIdApiIA);
         QCOMPARE(erroDe([&] { eco->AutenticacaoExceptionEcoTraceMETODO_IA(); }), mensagem);
     }

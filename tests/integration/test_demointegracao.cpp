@@ -41,13 +41,7 @@ private slots:
             .bind(QStringLiteral("U"), ia.url())
             .bind(QStringLiteral("ID"), idApiIA)
             .exec();
-        auto cliente = [&](int idApi) {
-            auto e = std::make_unique<TFMXEcoTrace>();
-            e->CodigoEmpresaAutenticacao = 1;
-            e->IdApiIntegracao = idApi;
-            e->setSQLConexao(c.get());
-            return e;
-        };
+        auto cliente = [&](int idApi) { return teste::clienteDaEstacao(*c, idApi); };
         auto ds = [] {
             return teste::conjunto({{QStringLiteral("DATA_ABATE"), FieldType::DateTime},
                           {QStringLiteral("SEQUENCIA"), FieldType::Integer},

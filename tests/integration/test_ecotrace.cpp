@@ -49,14 +49,6 @@ std::unique_ptr<db::RowSet> pesos()
                      {QDate(2024, 7, 27), 12, 2, 128.0, QStringLiteral("345-2")}});
 }
 
-sim::ModoSimulador falhaNasOperacoes(int status, const QByteArray &corpo)
-{
-    sim::ModoSimulador m;
-    m.status = status;
-    m.corpo = corpo;
-    return m;
-}
-
 } // namespace
 
 class TestEcoTrace : public QObject {
@@ -189,7 +181,7 @@ private slots:
         QFETCH(QString, corpo);
         QFETCH(QString, mensagem);
         IntegracaoTeste t;
-        t.modoEcoTrace(falhaNasOperacoes(status, corpo.toUtf8()));
+        t.modoEcoTrace(modoComFalha(status, corpo.toUtf8()));
         auto ds = classificacoes();
         QVERIFY(!t.cliente()->EnviaClassificaoAbateEcotraceMETODO(ds.get()));
         const auto log = t.log();
@@ -227,7 +219,7 @@ private slots:
         QFETCH(QString, mensagem);
         QFETCH(bool, retornoNulo);
         IntegracaoTeste t;
-        t.modoEcoTrace(falhaNasOperacoes(200, corpo.toUtf8()));
+        t.modoEcoTrace(modoComFalha(200, corpo.toUtf8()));
         auto ds = classificacoes();
         // The request completed: no second attempt.
         QVERIFY(t.cliente()->EnviaClassificaoAbateEcotraceMETODO(ds.get()));
@@ -544,7 +536,7 @@ private slots:
     void escalaComFalhaDeComunicacao()
     {
         IntegracaoTeste t;
-        t.modoEcoTrace(falhaNasOperacoes(503, "{\"error\":\"Manutenção\"}"));
+        t.modoEcoTrace(modoComFalha(503, "{\"error\":\"Manutenção\"}"));
         auto escala = conjunto({{QStringLiteral("SIGLA"), FieldType::String}}, {{QStringLiteral("MI")}});
         QVERIFY(!t.cliente()->EscalaAbateEcotraceMETODO(escala.get(), nullptr));
         QCOMPARE(t.mensagensDoLog(),
@@ -565,7 +557,7 @@ private slots:
                                 "\"v_nr_lote_abate\":\"345-2\",\"v_nr_sequencial\":12,\"v_nr_sequencial_final\":0,\"v_nr_escala_abate\":0}"));
 
         // After the third failure the correlation raises.
-        t.modoEcoTrace(falhaNasOperacoes(500, "{\"error\":\"Duplicado\"}"));
+        t.modoEcoTrace(modoComFalha(500, "{\"error\":\"Duplicado\"}"));
         auto eco = t.cliente();
         try {
             eco->EnviaCorrelacionamentoAbateEcotraceMETODO(ds.get());
@@ -603,7 +595,7 @@ private slots:
 
         // A failed request is raised, not retried.
         t.defineUrl(kIdApiEcoTrace, t.ecotrace.url());
-        t.modoEcoTrace(falhaNasOperacoes(500, "{\"error\":\"Peso já cancelado\"}"));
+        t.modoEcoTrace(modoComFalha(500, "{\"error\":\"Peso já cancelado\"}"));
         QVERIFY_THROWS_EXCEPTION(Erro, t.cliente()->CancelaPesoMortoEcotraceMETODO());
         QCOMPARE(t.log().size(), 5);
     }
@@ -613,7 +605,7 @@ private slots:
         IntegracaoTeste t;
         auto ds = classificacoes();
         QVERIFY(t.cliente()->EnviaClassificaoAbateEcotraceMETODO(ds.get()));
-        t.modoEcoTrace(falhaNasOperacoes(401, "{\"error\":\"Token expirado\"}"));
+        t.modoEcoTrace(modoComFalha(401, "{\"error\":\"Token expirado\"}"));
         ds->first();
         QVERIFY(!t.cliente()->EnviaClassificaoAbateEcotraceMETODO(ds.get()));
         QString ia;
