@@ -34,6 +34,7 @@ size_t recebe(char *dados, size_t tamanho, size_t n, void *usuario)
     return tamanho * n;
 }
 
+#if LIBCURL_VERSION_NUM >= 0x075000
 // Called once the connection is up (or reused), before the request goes:
 // from here on the read bound counts.
 int conectou(void *usuario, char *, char *, int, int)
@@ -43,6 +44,7 @@ int conectou(void *usuario, char *, char *, int, int)
     t->ultimaAtividade = Relogio::now();
     return CURL_PREREQFUNC_OK;
 }
+#endif
 
 // The read bound: a wait of lerMs without a byte going either way ends the
 // transfer. (CURLOPT_LOW_SPEED_* only checks about once a second.)
@@ -143,7 +145,11 @@ RespostaHttp SessaoHttp::executa(const QByteArray &metodo, const QString &url, c
 
     curl_easy_setopt(c, CURLOPT_URL, endereco.constData());
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+#if LIBCURL_VERSION_NUM >= 0x075500
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+#else
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS, long(CURLPROTO_HTTP | CURLPROTO_HTTPS));
+#endif
     curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(c, CURLOPT_PROXY, "");
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, 1L);
@@ -152,8 +158,12 @@ RespostaHttp SessaoHttp::executa(const QByteArray &metodo, const QString &url, c
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, detalhe);
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, recebe);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &t);
+#if LIBCURL_VERSION_NUM >= 0x075000
     curl_easy_setopt(c, CURLOPT_PREREQFUNCTION, conectou);
     curl_easy_setopt(c, CURLOPT_PREREQDATA, &t);
+#else
+    t.conectado = true; // older libcurl: the read bound counts from the start
+#endif
     curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, progresso);
     curl_easy_setopt(c, CURLOPT_XFERINFODATA, &t);
