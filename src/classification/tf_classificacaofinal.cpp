@@ -7,6 +7,7 @@
 #include "devices/portaleitor.h"
 #include "devices/rotinasleitor.h"
 #include "dialogs/mensagens.h"
+#include "dialogs/som.h"
 #include "dialogs/tf_mensagem7.h"
 #include "labels/imprimeetq.h"
 #include "platform/configuracao.h"
@@ -20,7 +21,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QFile>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -28,11 +28,9 @@
 #include <QIdentityProxyModel>
 #include <QLabel>
 #include <QProgressBar>
-#include <QSoundEffect>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
-#include <QUrl>
 
 namespace korva::classificacao {
 
@@ -146,12 +144,15 @@ TF_ClassificacaoFinal::~TF_ClassificacaoFinal()
 void TF_ClassificacaoFinal::montarTela()
 {
     setTamanhoCliente(1024, 697);
+    // "Sair" first, the screen's buttons after it.
+    m_ancoraBotoes = nullptr;
     B_Grava = adicionaBotao(QStringLiteral("B_Grava"), QStringLiteral("<F9> &Grava e Imprime"), QStringLiteral("Grava e Imprime"));
     B_Porta = adicionaBotao(QStringLiteral("B_Porta"), QStringLiteral("&Configurar"));
     ComLed1 = new QLabel(QStringLiteral("●"), ToolBar1);
     ComLed1->setObjectName(QStringLiteral("ComLed1"));
     ComLed1->setToolTip(QStringLiteral("Leitor Desativado"));
     ComLed1->setFixedWidth(18);
+    cor(ComLed1, QPalette::WindowText, Qt::red);
     ToolBar1->insertWidget(m_ancoraBotoes, ComLed1);
     b_UltimaEtiqueta = adicionaBotao(QStringLiteral("b_UltimaEtiqueta"), QStringLiteral("&Última Etiqueta"));
     b_EtiquetaBranco = adicionaBotao(QStringLiteral("b_EtiquetaBranco"), QStringLiteral("Etiqueta em &Branco"));
@@ -345,7 +346,7 @@ void TF_ClassificacaoFinal::montarTela()
     };
     ComPortLeitor->aposFechar = [this] {
         ComLed1->setToolTip(QStringLiteral("Leitor Desativado"));
-        cor(ComLed1, QPalette::WindowText, Qt::gray);
+        cor(ComLed1, QPalette::WindowText, Qt::red);
     };
     DataPacketLeitor->aoVerificarFim = [this](const QByteArray &, qsizetype &) { ComPortLeitor->limparBuffers(); };
     DataPacketLeitor->aoReceberPacote = [this](const QString &p) { DataPacketLeitorPacket(p); };
@@ -408,6 +409,8 @@ void TF_ClassificacaoFinal::montarTela()
     cds_Registro.setUpdateTable(QStringLiteral("KORVA_PEC.REGISTRO_ABATE"));
     cdsParametroBalanca.setUpdateTable(QStringLiteral("KORVA_PCP.PARAMETRO_BALANCA"));
     cds_Ocorrencia.afterOpen = [this](db::RowSet &) { campoOcorrencia->recarregar(); };
+    DBEditEnderecamento->installEventFilter(this);
+    edtIdade->installEventFilter(this);
 
     // Wiring: every handler runs through the event guard.
     auto liga = [this](QToolButton *b, std::function<void()> f) { connect(b, &QToolButton::clicked, this, ui::guardado(this, std::move(f))); };
@@ -472,6 +475,31 @@ QVariant TF_ClassificacaoFinal::campoRegistro(const QString &campo) const
 }
 
 QDate TF_ClassificacaoFinal::dataAbate() const { return cxDateEditDataAbate->date(); }
+
+QString TF_ClassificacaoFinal::enderecoEscolhido() const { return m_usaEndereco ? DBEditEnderecamento->text() : QString(); }
+
+void TF_ClassificacaoFinal::mostraPorta(QComboBox *lista, const QString &porta)
+{
+    // A port of the station that is not one of the list's names (COM4, LPT4...)
+    // is still the one labels go to: it joins the list.
+    const QString nome = porta.trimmed().toUpper();
+    if (lista->findText(nome) < 0)
+        lista->addItem(nome);
+    lista->setCurrentIndex(lista->findText(nome));
+}
+
+bool TF_ClassificacaoFinal::eventFilter(QObject *o, QEvent *e)
+{
+    if (e->type() == QEvent::FocusOut && (o == DBEditEnderecamento || o == edtIdade))
+        ui::protegido(this, [this] { DBEditEnderecamentoExit(); });
+    return TCF_Single_Form7::eventFilter(o, e);
+}
+
+void TF_ClassificacaoFinal::DBEditEnderecamentoExit()
+{
+    if (cds_Endereco.isOpen())
+        abreCamara(cds_Endereco.isEmpty() ? QVariant() : cds_Endereco.value(QStringLiteral("ID_ENDERECO_ALMOXARIFADO")));
+}
 
 // ---------------------------------------------------------------- creation
 
@@ -593,8 +621,12 @@ void TF_ClassificacaoFinal::FormShow()
                     campoQualidade->posiciona(q.value(QStringLiteral("ID_QUALIDADE")));
                     campoTipificacaoCarcaca->posiciona(q.value(QStringLiteral("ID_TIPIFICACAO_CARCACA")));
                     campoIdade->posiciona(q.value(QStringLiteral("ID_IDADE")));
-                    DBLookupComboBox5->show();
-                    abreEndereco();
+                    // The address only where this station addresses: a hidden
+                    // box must not hand an address to the save.
+                    if (m_usaEndereco) {
+                        DBLookupComboBox5->show();
+                        abreEndereco();
+                    }
                 }
             }
             // 19
@@ -617,9 +649,10 @@ void TF_ClassificacaoFinal::FormShow()
 
 void TF_ClassificacaoFinal::posicionaDimensoes()
 {
-    const bool usaEndereco = Q_Parametros.inteiro(QStringLiteral("UTILIZA_END_CLASS_FINAL")) == 1
-        && Q_LinhaProducao.isOpen() && !Q_LinhaProducao.isEmpty()
-        && Q_LinhaProducao.value(0).toInt() == 0;
+    // No production line found reads as one without a storage plan.
+    const bool planoArmazenagem = Q_LinhaProducao.isOpen() && !Q_LinhaProducao.isEmpty() && Q_LinhaProducao.value(0).toInt() == 1;
+    const bool usaEndereco = Q_Parametros.inteiro(QStringLiteral("UTILIZA_END_CLASS_FINAL")) == 1 && !planoArmazenagem;
+    m_usaEndereco = usaEndereco;
     int altura;
     if (usaEndereco) {
         for (QWidget *w : {static_cast<QWidget *>(lblEnderecamento), static_cast<QWidget *>(DBEditEnderecamento),
@@ -686,8 +719,8 @@ void TF_ClassificacaoFinal::abreParametroBalanca()
             cdsParametroBalanca.post();
             cdsParametroBalanca.applyUpdates(0);
         }
-        cmbPorta1->setCurrentText(cdsParametroBalanca.text(QStringLiteral("PORTA_IMPRESSORA_1")));
-        cmbPorta2->setCurrentText(cdsParametroBalanca.text(QStringLiteral("PORTA_IMPRESSORA_2")));
+        mostraPorta(cmbPorta1, cdsParametroBalanca.text(QStringLiteral("PORTA_IMPRESSORA_1")));
+        mostraPorta(cmbPorta2, cdsParametroBalanca.text(QStringLiteral("PORTA_IMPRESSORA_2")));
     } catch (const Erro &e) {
         cmbPorta2->setVisible(cdsParametroBalanca.isOpen() && !cdsParametroBalanca.isEmpty()
                               && !db::isNull(cdsParametroBalanca.value(QStringLiteral("PORTA_IMPRESSORA_2"))));
@@ -752,7 +785,7 @@ void TF_ClassificacaoFinal::AtualizaListasClassificacao()
 
 void TF_ClassificacaoFinal::ConfiguraPaineisDireitos()
 {
-    const bool classificados = Q_Parametros.inteiro(QStringLiteral("MODO_CLASSIFICACAO_FINAL"), -1) == 0;
+    const bool classificados = Q_Parametros.inteiro(QStringLiteral("MODO_CLASSIFICACAO_FINAL")) == 0;
     const bool ocorrencias = Q_Parametros.inteiro(QStringLiteral("UTILIZA_APONTAMENTO_OCORRENCIA")) == 1;
     pnlCarcacasClassificadas->setVisible(classificados);
     pnlOcorrenciasQualidades->setVisible(ocorrencias);
@@ -849,11 +882,11 @@ void TF_ClassificacaoFinal::Mensagem(const QString &texto, int fonte, bool autoF
     dialogs::mostraAviso(this, texto, fonte, autoFechar);
 }
 
-void TF_ClassificacaoFinal::ExibeMensagem(const QString &texto, int fonte)
+void TF_ClassificacaoFinal::ExibeMensagem(const QString &texto, int fonte, bool autoFechar)
 {
     Timer2->stop();
     try {
-        dialogs::exibeMensagem(this, texto, fonte);
+        dialogs::exibeMensagem(this, texto, fonte, autoFechar);
     } catch (...) {
         // An error while the message shows is of no interest to the operator.
     }
@@ -862,18 +895,15 @@ void TF_ClassificacaoFinal::ExibeMensagem(const QString &texto, int fonte)
 void TF_ClassificacaoFinal::TocaSomOK()
 {
     try {
-        const QString arquivo = platform::configuracao(QStringLiteral("sons/ok"));
-        if (!arquivo.isEmpty() && QFile::exists(arquivo)) {
-            auto *som = new QSoundEffect(this);
-            som->setSource(QUrl::fromLocalFile(arquivo));
-            connect(som, &QSoundEffect::playingChanged, som, [som] {
-                if (!som->isPlaying())
-                    som->deleteLater();
-            });
-            som->play();
-        } else {
-            QApplication::beep();
-        }
+        dialogs::tocaSom(this, dialogs::Som::Ok);
+    } catch (...) {
+    }
+}
+
+void TF_ClassificacaoFinal::TocaSomErro()
+{
+    try {
+        dialogs::tocaSom(this, dialogs::Som::Erro);
     } catch (...) {
     }
 }

@@ -142,8 +142,9 @@ protected:
         return t;
     }
 
-    void preparar()
-
+    // The demo day; by default with weighings that wait for their sides (the
+    // data of the weighing match), or exactly as the demo ships.
+    void preparar(bool pesagensSemClassificacao = true)
     {
         sessao = std::make_unique<teste::SessaoTeste>();
         hoje = db::fromDelphiDate(Global_Library->DataHoraServidor()).date();
@@ -151,6 +152,7 @@ protected:
         dbtool::OpcoesDemo o;
         o.dia = hoje;
         o.estacao = estacao;
+        o.pesagensSemClassificacao = pesagensSemClassificacao;
         fx().begin();
         dbtool::gerarDemo(fx(), o);
         fx().commit();
@@ -162,7 +164,6 @@ protected:
     }
 
     void encerrar()
-
     {
         Global_Library->DBXConnection.setStatementHook(nullptr);
         ui::TesteDialogos::ativar(false);
