@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QSoundEffect>
 #include <QUrl>
+#include <utility>
 
 namespace korva::dialogs {
 
@@ -41,6 +42,6 @@ void tocaSom(QObject *dono, Som som)
     player->play();
 }
 
-QString ultimoSom() { return g_ultimo; }
+QString tomaUltimoSom() { return std::exchange(g_ultimo, QString()); }
 
 } // namespace korva::dialogs

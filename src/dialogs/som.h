@@ -17,7 +17,8 @@ void tocaSom(QObject *dono, Som som);
 // The file the sound plays (empty: the beep).
 QString arquivoSom(Som som);
 
-// The last sound asked for since the start, for tests ("" when none).
-QString ultimoSom();
+// The last sound asked for ("ok", "erro"; "" when none) since the previous
+// call, for tests.
+QString tomaUltimoSom();
 
 } // namespace korva::dialogs

@@ -53,6 +53,7 @@ TF_Mensagem7::TF_Mensagem7(QWidget *parent) : QDialog(parent)
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setFixedHeight(110);
     Panel1->setAlignment(Qt::AlignCenter);
+    Panel1->setWordWrap(true); // long notices take two lines rather than being cut
     Panel1->setFrameShape(QFrame::Panel);
     Panel1->setFrameShadow(QFrame::Raised);
     Panel1->setAutoFillBackground(true);
@@ -138,6 +139,8 @@ void TF_Mensagem7::FormShow()
     tocaSom(this, Som::Erro);
     ComboBox1->setCurrentIndex(0);
     ComboBox1->move(535, 40);
+    // The prompt stays left of the port list it asks about.
+    Panel1->setContentsMargins(0, 0, ComboBox1->isHidden() ? 0 : Panel1->width() - ComboBox1->x() + 8, 0);
     SpeedButton1->move(btnCancelar->isHidden() ? 296 : 234, SpeedButton1->y());
 }
 

@@ -104,7 +104,8 @@ protected:
         [&] { QVERIFY(QTest::qWaitForWindowActive(t.get())); }();
         t->TimerClassificados->stop();
         t->TimerFocoAutomatico->stop();
-        [&] { QTRY_VERIFY(t->ComPortLeitor->aberta()); }();
+        if (t->parametroPeriferico.TipoLeitor == u"S")
+            [&] { QTRY_VERIFY(t->ComPortLeitor->aberta()); }();
         ui::TesteDialogos::limpar();
         return t;
     }
