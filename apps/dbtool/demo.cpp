@@ -279,7 +279,7 @@ void parametros(Fixture &f)
     f.insert(s("KORVA_PEC.PARAMETROS"),
              {{s("CODIGO_EMPRESA"), 1}, {s("LAYOUT_ETIQUETA_CLASSIFICACAO"), 1}, {s("QUANTIDADE_ETIQUETAS"), 1},
               {s("UTILIZA_END_CLASS_FINAL"), 1}, {s("INFORMA_GENERO_PRIMEIRO_PONTO"), 1}, {s("CONFIRMAR_GENERO_CLAS_FINAL"), 1},
-              {s("MODO_CLASSIFICACAO_FINAL"), 0}, {s("SOLICITA_SENHA_CLASS_FINAL"), 1}, {s("MANTER_FOCO_CLASS_FINAL"), 1},
+              {s("MODO_CLASSIFICACAO_FINAL"), 0}, {s("SOLICITA_SENHA_CLASS_FINAL"), 1}, {s("MANTER_FOCO_CLASS_FINAL"), 0},
               {s("INFORMAR_IDADE_CLASSIF_FINAL"), 1}, {s("MODO_DESCLASSIFICACAO_RASTREAB"), 1}, {s("TOLERANCIA_MES"), 2},
               {s("UTILIZA_TOLERANCIA_DESCL_IDADE"), 1}, {s("PONTO_DESCLASS_CRONOLOGIA"), s("FIN")},
               {s("LOCAL_IMP_ETQ_RASTREABILIDADE"), 0}, {s("UTILIZA_ETIQUETAS_SIMULTANEAS"), 1},
@@ -434,8 +434,11 @@ int diaDeAbate(Fixture &f, Sorteio &r, int empresa, const QDate &dia, int lotes,
                   {s("NUMERO_BRINCO"), QStringLiteral("BR%1").arg(105000000000LL + id)}, {s("TAG_RFID"), QStringLiteral("982%1").arg(id, 12, 10, QLatin1Char('0'))},
                   {s("ID_RACA"), r.entre(1, 4)}, {s("ID_DIA"), dia_}, {s("SEXO"), femea ? s("F") : s("M")},
                   {s("ID_ESPECIE"), especie}, {s("ID_IDADE"), meses <= 24 ? 2 : meses <= 36 ? 3 : 4}};
-            if (r.chance(10))
-                reg.insert(s("PROCEDENCIA_FINAL"), 1); // downgraded at an earlier point
+            // The final destination earlier control points gave each side: the
+            // lot's, or the home market for one carcass in ten (downgraded).
+            const int destinoFinal = r.chance(10) ? 1 : destino;
+            reg.insert(s("PROCEDENCIA_FINAL"), destinoFinal);
+            reg.insert(s("PROCEDENCIA_FINAL_B"), destinoFinal);
             // A carcass is weighed when it is among the first "pesados", or,
             // with pesados < 0, when it is classified and not among the last 20.
             const bool pesada = pesados >= 0 ? seq <= pesados : seq <= classificados - 20;

@@ -140,7 +140,10 @@ void TF_Mensagem7::FormShow()
     ComboBox1->setCurrentIndex(0);
     ComboBox1->move(535, 40);
     // The prompt stays left of the port list it asks about.
-    Panel1->setContentsMargins(0, 0, ComboBox1->isHidden() ? 0 : Panel1->width() - ComboBox1->x() + 8, 0);
+    if (!ComboBox1->isHidden()) {
+        Panel1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        Panel1->setIndent(16);
+    }
     SpeedButton1->move(btnCancelar->isHidden() ? 296 : 234, SpeedButton1->y());
 }
 

@@ -13,6 +13,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDialog>
+#include <QTimer>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QGroupBox>
@@ -250,6 +252,22 @@ private slots:
         QCOMPARE(t->vImpressaoEtq->FDataAbate, esperada);
         // Yesterday's last classified side is its last sequence.
         QCOMPARE(t->lblUltimaSequencia->text(), diasAtras ? QStringLiteral("240") : ultimaDeHoje);
+    }
+
+    // After one of its messages closes the screen is active again, so the
+    // next reading reaches the badge field.
+    void telaAtivaDepoisDaMensagem()
+    {
+        auto t = abrir();
+        ui::TesteDialogos::ativar(false);
+        QTimer::singleShot(100, [] {
+            if (auto *m = qobject_cast<QDialog *>(QApplication::activeModalWidget()))
+                m->accept();
+        });
+        t->Mensagem(QStringLiteral("Crachá inexistente ou Já foi Lido ! "));
+        ui::TesteDialogos::ativar(true);
+        QTRY_COMPARE(QApplication::activeWindow(), t.get());
+        ler(*t, etiqueta(QStringLiteral("1037"), QStringLiteral("A")));
     }
 
     // The reader's "F5" only acts while the species list can take the focus.

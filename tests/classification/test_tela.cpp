@@ -355,6 +355,7 @@ private slots:
         parametro(QStringLiteral("MODO_CLASSIFICACAO_FINAL"), modo);
         parametro(QStringLiteral("UTILIZA_APONTAMENTO_OCORRENCIA"), ocorrencias);
         sessao->fx().exec(QStringLiteral("UPDATE KORVA.CONFIG_KORVA SET CODIGO_PAIS_EMPRESA = :P"), {{QStringLiteral("P"), pais}});
+        parametro(QStringLiteral("MANTER_FOCO_CLASS_FINAL"), QVariant()); // empty keeps the screen in front
         auto t = abrir();
         QCOMPARE(t->width(), largura);
         QCOMPARE(t->bEstorno->isVisible(), modo == 0);

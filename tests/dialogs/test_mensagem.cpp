@@ -169,9 +169,9 @@ private slots:
     void textoCabeNoPainel()
     {
         quandoAparecer([](TF_Mensagem7 *m) {
-            const QRect texto = m->Panel1->contentsRect();
-            QVERIFY(texto.right() < m->ComboBox1->x());
-            QVERIFY(m->Panel1->fontMetrics().horizontalAdvance(m->Panel1->text().trimmed()) <= texto.width());
+            QVERIFY(m->Panel1->alignment() & Qt::AlignLeft);
+            const int fimDoTexto = m->Panel1->indent() + m->Panel1->fontMetrics().horizontalAdvance(m->Panel1->text().trimmed());
+            QVERIFY(fimDoTexto < m->ComboBox1->x());
             m->SpeedButton1->click();
         });
         escolhePortaImpressora(nullptr);
