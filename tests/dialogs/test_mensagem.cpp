@@ -177,7 +177,9 @@ private slots:
         escolhePortaImpressora(nullptr);
         quandoAparecer([](TF_Mensagem7 *m) {
             QVERIFY(m->Panel1->wordWrap());
-            QVERIFY(m->Panel1->heightForWidth(m->Panel1->contentsRect().width()) <= m->Panel1->contentsRect().height());
+            const QRect area = m->Panel1->contentsRect();
+            QVERIFY(m->Panel1->fontMetrics().boundingRect(QRect(0, 0, area.width(), 0), Qt::TextWordWrap, m->Panel1->text()).height()
+                    <= area.height());
             m->SpeedButton1->click();
         });
         mostraAviso(nullptr, QStringLiteral("Operação não permitida! Endereço não localizado ou não disponível!"));
