@@ -3,6 +3,7 @@
 #include "db/types.h"
 
 #include <QRandomGenerator>
+#include <functional>
 #include <QTextStream>
 
 namespace korva::dbtool {
@@ -285,7 +286,7 @@ void parametros(Fixture &f)
     f.insert(s("KORVA_PEC.PARAMETROS"),
              {{s("CODIGO_EMPRESA"), 1}, {s("LAYOUT_ETIQUETA_CLASSIFICACAO"), 1}, {s("QUANTIDADE_ETIQUETAS"), 1},
               {s("UTILIZA_END_CLASS_FINAL"), 1}, {s("INFORMA_GENERO_PRIMEIRO_PONTO"), 1}, {s("CONFIRMAR_GENERO_CLAS_FINAL"), 1},
-              {s("MODO_CLASSIFICACAO_FINAL"), 0}, {s("SOLICITA_SENHA_CLASS_FINAL"), 1}, {s("MANTER_FOCO_CLASS_FINAL"), 1},
+              {s("MODO_CLASSIFICACAO_FINAL"), 0}, {s("SOLICITA_SENHA_CLASS_FINAL"), 1}, {s("MANTER_FOCO_CLASS_FINAL"), 0},
               {s("INFORMAR_IDADE_CLASSIF_FINAL"), 1}, {s("MODO_DESCLASSIFICACAO_RASTREAB"), 1}, {s("TOLERANCIA_MES"), 2},
               {s("UTILIZA_TOLERANCIA_DESCL_IDADE"), 1}, {s("PONTO_DESCLASS_CRONOLOGIA"), s("FIN")},
               {s("LOCAL_IMP_ETQ_RASTREABILIDADE"), 0}, {s("UTILIZA_ETIQUETAS_SIMULTANEAS"), 1},
@@ -377,7 +378,7 @@ struct Lote {
 // sides); pesados: how many have a weighing (the last few only side A).
 int diaDeAbate(Fixture &f, Sorteio &r, int empresa, const QDate &dia, int lotes, int porLote, int classificados, int pesados,
                bool porBanda, qint64 &idRegistro, qint64 &idPesagem, qint64 &idLote, qint64 &idOrdem, int &idDia, int baseCracha,
-               bool completo)
+               bool completo, const std::function<QVariant(int)> &enderecoClassificados = [](int seq) { return 101 + (seq % 2); })
 {
     static const char *fazendas[] = {"Fazenda Santa Helena", "Fazenda Boa Vista", "Fazenda São João", "Fazenda Três Irmãos",
                                      "Fazenda Água Limpa", "Fazenda Paraíso", "Fazenda Ouro Verde", "Fazenda Recanto"};
@@ -440,10 +441,15 @@ int diaDeAbate(Fixture &f, Sorteio &r, int empresa, const QDate &dia, int lotes,
                   {s("NUMERO_BRINCO"), QStringLiteral("BR%1").arg(105000000000LL + id)}, {s("TAG_RFID"), QStringLiteral("982%1").arg(id, 12, 10, QLatin1Char('0'))},
                   {s("ID_RACA"), r.entre(1, 4)}, {s("ID_DIA"), dia_}, {s("SEXO"), femea ? s("F") : s("M")},
                   {s("ID_ESPECIE"), especie}, {s("ID_IDADE"), meses <= 24 ? 2 : meses <= 36 ? 3 : 4}};
-            if (r.chance(10))
-                reg.insert(s("PROCEDENCIA_FINAL"), 1); // downgraded at an earlier point
-            const bool pesada = seq <= pesados;
-            const bool soBandaA = pesada && seq > pesados - 6;
+            // The final destination earlier control points gave each side: the
+            // lot's, or the home market for one carcass in ten (downgraded).
+            const int destinoFinal = r.chance(10) ? 1 : destino;
+            reg.insert(s("PROCEDENCIA_FINAL"), destinoFinal);
+            reg.insert(s("PROCEDENCIA_FINAL_B"), destinoFinal);
+            // A carcass is weighed when it is among the first "pesados", or,
+            // with pesados < 0, when it is classified and not among the last 20.
+            const bool pesada = pesados >= 0 ? seq <= pesados : seq <= classificados - 20;
+            const bool soBandaA = pesada && pesados >= 0 && seq > pesados - 6;
             QVariant pesagem = NULO;
             if (pesada) {
                 pesagem = ++idPesagem;
@@ -463,7 +469,7 @@ int diaDeAbate(Fixture &f, Sorteio &r, int empresa, const QDate &dia, int lotes,
                 reg.insert({{s("CLASSIFICADO"), 1}, {s("CLASSIFICADO_DIF"), 0}, {s("DATA_CLASSIFICACAO"), quando},
                             {s("USUARIO_CLASSIFICACAO"), s("OPERADOR")}, {s("SEQUENCIA_CLASSIFICACAO"), seq},
                             {s("ID_TIPIFICACAO"), tip}, {s("ID_QUALIDADE"), r.entre(2, 4)}, {s("ID_TIPIFICACAO_CARCACA"), r.entre(1, 3)},
-                            {s("ID_ENDERECO_ALMOXARIFADO"), 101 + (seq % 2)}, {s("ULTIMO_PONTO_ATUALIZADO"), s("FIN")},
+                            {s("ID_ENDERECO_ALMOXARIFADO"), enderecoClassificados(seq)}, {s("ULTIMO_PONTO_ATUALIZADO"), s("FIN")},
                             {s("ULTIMA_BANDA_CLASSIFICADA"), porBanda ? s("B") : s("AB")},
                             {s("PROCEDENCIA_CLASSFINAL"), reg.value(s("PROCEDENCIA_FINAL"), destino)},
                             // The newest classified sides are not weighed yet.
@@ -472,7 +478,7 @@ int diaDeAbate(Fixture &f, Sorteio &r, int empresa, const QDate &dia, int lotes,
                     reg.insert({{s("CLASSIFICADO_BANDA_B"), 1}, {s("CLASSIFICADO_DIF_BANDA_B"), 0},
                                 {s("DATA_CLASS_BANDA_B"), quando.addSecs(20)}, {s("USUARIO_CLASS_BANDA_B"), s("OPERADOR")},
                                 {s("ID_TIPIFICACAO_B"), tip}, {s("ID_QUALIDADE_B"), r.entre(2, 4)},
-                                {s("ID_ENDERECO_ALMOXARIFADO_B"), 101 + (seq % 2)},
+                                {s("ID_ENDERECO_ALMOXARIFADO_B"), enderecoClassificados(seq)},
                                 {s("PROCEDENCIA_CLASSFINAL_B"), reg.value(s("PROCEDENCIA_FINAL"), destino)}});
                 if (completo && r.chance(8))
                     f.insert(s("KORVA_PEC.HISTORICO_ANOMALIA"),
@@ -501,15 +507,29 @@ void gerarDemo(Fixture &f, const OpcoesDemo &o)
     armazenagem(f, o.dia);
     qint64 idRegistro = 0, idPesagem = 0, idLote = 0, idOrdem = 0;
     int idDia = 0;
-    // Yesterday: all classified and weighed. Today: the first 36 carcasses
-    // classified, 180 weighed (the last six only on side A), 60 more waiting.
+    // Yesterday: all classified and weighed. Today, company 1: the first 36
+    // carcasses classified, those of the last 20 minutes not weighed yet, the
+    // rest of the day waiting; today's sides stand in C01-TRILHO 02 (mixed
+    // destinations: where the chamber destination check can be seen), so
+    // C01-TRILHO 01 starts empty. Company 2 weighs before classifying.
     diaDeAbate(f, r, 1, o.dia.addDays(-1), 10, 24, 240, 240, true, idRegistro, idPesagem, idLote, idOrdem, idDia, 5000, true);
-    diaDeAbate(f, r, 1, o.dia, 12, 25, 36, 180, true, idRegistro, idPesagem, idLote, idOrdem, idDia, 1000, true);
-    diaDeAbate(f, r, 2, o.dia, 3, 20, 10, 40, false, idRegistro, idPesagem, idLote, idOrdem, idDia, 3000, true);
-    // One weighing made at the DIF station for a lot of today.
-    f.insert(s("KORVA_PEC.CARCACA_PESAGEM"), {{s("ID_CARCACA_PESAGEM"), ++idPesagem}, {s("ID_LOTE_ABATE"), idLote - 3},
-                                              {s("NOME_TERMINAL"), s("BALANCADIF")}, {s("PESO1"), 140.5}, {s("PESO2"), 138.0},
-                                              {s("LOCAL_PESAGEM_DIF"), s("A")}});
+    if (o.pesagensSemClassificacao) {
+        // 180 weighed (the last six only on side A).
+        diaDeAbate(f, r, 1, o.dia, 12, 25, 36, 180, true, idRegistro, idPesagem, idLote, idOrdem, idDia, 1000, true,
+                   [](int) { return QVariant(102); });
+    } else {
+        diaDeAbate(f, r, 1, o.dia, 12, 25, 36, -1, true, idRegistro, idPesagem, idLote, idOrdem, idDia, 1000, true,
+                   [](int) { return QVariant(102); });
+    }
+    // Company 2 does not address at this station (its addresses come from the scales).
+    diaDeAbate(f, r, 2, o.dia, 3, 20, 10, 40, false, idRegistro, idPesagem, idLote, idOrdem, idDia, 3000, true,
+               [](int) { return NULO; });
+    if (o.pesagensSemClassificacao) {
+        // One weighing made at the DIF station for a lot of today.
+        f.insert(s("KORVA_PEC.CARCACA_PESAGEM"), {{s("ID_CARCACA_PESAGEM"), ++idPesagem}, {s("ID_LOTE_ABATE"), idLote - 3},
+                                                  {s("NOME_TERMINAL"), s("BALANCADIF")}, {s("PESO1"), 140.5}, {s("PESO2"), 138.0},
+                                                  {s("LOCAL_PESAGEM_DIF"), s("A")}});
+    }
     // Keep the sequences ahead of the ids written here.
     const struct { const char *nome; qint64 valor; } sequencias[] = {
         {"KORVA_PEC.SQ_REGISTRO_ABATE", idRegistro}, {"KORVA_PEC.SQ_CARCACA_PESAGEM", idPesagem},

@@ -11,6 +11,11 @@ struct OpcoesDemo {
     QString iaUrl = QStringLiteral("http://127.0.0.1:18081");
     QString senhaEcotrace;             // service credentials kept in the integration rows
     QString senhaIa;
+    // Company 1 classifies before weighing (the list of classified sides not
+    // yet weighed is what "Estornar" reverses), so the demo's scales have only
+    // weighed classified sides. Tests of the weighing match ask for weighings
+    // waiting for their classification too.
+    bool pesagensSemClassificacao = false;
 };
 
 // Catalogues, companies, stations, layouts and the demo slaughter day.

@@ -3,10 +3,13 @@
 //   korva-db demo <pasta> [--estacao NOME] [--dia dd/mm/aaaa]
 //   korva-db historico <pasta> --dias N [--carcacas N]
 //   korva-db resumo <pasta>
+//   korva-db livres <pasta> [--empresa N] [--quantos N]
+//   korva-db linha <pasta> [--empresa N] [--ritmo SEGUNDOS] [--limite N] [--leitor ARQ] [--impressoras PASTA]
 // Credentials of a database created here are kept in <pasta>/credenciais.ini
 // (readable only by its owner); the demo's settings file for the library is
 // <pasta>/classificacaofinal.ini.
 #include "dbtool/demo.h"
+#include "dbtool/linha.h"
 
 #include "db/erros.h"
 #include "db/embedded/setup.h"
@@ -139,6 +142,35 @@ int main(int argc, char **argv)
             out << "Histórico de " << dias << " dias (" << n << " carcaças) gerado em " << t.elapsed() << " ms\n";
         } else if (cmd == u"resumo") {
             out << resumoBanco(f);
+            for (int empresa : {1, 2}) {
+                QStringList proximos;
+                for (const LadoLivre &l : ladosLivres(f, empresa, QDate::currentDate(), 6))
+                    proximos << (l.cracha + u' ' + l.banda).trimmed();
+                out << QStringLiteral("Próximos lados livres, empresa %1").arg(empresa).leftJustified(34, u'.') << ' '
+                    << (proximos.isEmpty() ? QStringLiteral("nenhum") : proximos.join(QStringLiteral(", "))) << '\n';
+            }
+        } else if (cmd == u"livres") {
+            const int empresa = option(args, QStringLiteral("--empresa"), QStringLiteral("1")).toInt();
+            const int quantos = option(args, QStringLiteral("--quantos"), QStringLiteral("1")).toInt();
+            for (const LadoLivre &l : ladosLivres(f, empresa, QDate::currentDate(), quantos))
+                out << l.cracha << ' ' << l.banda << '\n';
+        } else if (cmd == u"linha") {
+            OpcoesLinha o;
+            o.empresa = option(args, QStringLiteral("--empresa"), QStringLiteral("2")).toInt();
+            o.ritmoSegundos = option(args, QStringLiteral("--ritmo"), QStringLiteral("4")).toDouble();
+            o.limite = option(args, QStringLiteral("--limite"), QStringLiteral("-1")).toInt();
+            o.leitor = option(args, QStringLiteral("--leitor"), QDir(pasta).filePath(QStringLiteral("leitor-entrada")));
+            o.impressoras = option(args, QStringLiteral("--impressoras"), QDir(pasta).filePath(QStringLiteral("impressoras")));
+            out << "Linha da empresa " << o.empresa << ": um lado a cada " << o.ritmoSegundos << " s no leitor " << o.leitor << "\n";
+            out.flush();
+            const ResultadoLinha r = rodaLinha(f, o, [](const QString &linha) {
+                out << linha << '\n';
+                out.flush();
+            });
+            out << "Lados lidos: " << r.lidos << "\nLados gravados: " << r.gravados << "\nEtiquetas impressas: " << r.etiquetas << "\n";
+            if (!r.naoGravados.isEmpty())
+                out << "Não gravados: " << r.naoGravados.join(QStringLiteral(", ")) << "\n";
+            return r.gravados == r.lidos ? 0 : 1;
         } else {
             out << "comando desconhecido: " << cmd << "\n";
             return 2;

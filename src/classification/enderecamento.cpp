@@ -156,6 +156,16 @@ const QString kProcedenciaRebaixada = QStringLiteral(
     "                               FROM KORVA_MAT.ENDERECO_ALMOXARIFADO E\n"
     "                              WHERE E.ID_ENDERECO_ALMOXARIFADO = :id_endereco_almoxarifado)");
 
+// The destination a side takes when it becomes classified (what the
+// database writes into PROCEDENCIA_CLASSFINAL/_B): its own final destination,
+// else the lot's.
+const QString kDestinoClassificacao = QStringLiteral(
+    "SELECT DECODE(:banda, 'B', NVL(R.PROCEDENCIA_FINAL_B, NVL(R.PROCEDENCIA_FINAL, L.ID_DESTINO_ABATE)),\n"
+    "                      NVL(R.PROCEDENCIA_FINAL, L.ID_DESTINO_ABATE)) ID_DESTINO_ABATE\n"
+    "  FROM KORVA_PEC.REGISTRO_ABATE R\n"
+    "  JOIN KORVA_PEC.LOTE_ABATE L ON L.ID_LOTE_ABATE = R.ID_LOTE_ABATE\n"
+    " WHERE R.ID_REGISTRO_ABATE = :id_registro_abate");
+
 const QString kDestinoOrigem = QStringLiteral(
     "SELECT D.PRIORIDADE, D.SIGLA, D.DESCRICAO FROM KORVA_PEC.DESTINO_ABATE D WHERE D.ID_DESTINO_ABATE = :id_destino_abate");
 
@@ -278,14 +288,21 @@ void TF_ClassificacaoFinal::ValidaDestinoCamara()
     Q_ProcedenciaRebaixada.bind(QStringLiteral("banda"), vBanda, db::FieldType::String);
     Q_ProcedenciaRebaixada.open();
     db::Query Q_DestinoOrigem(conexao, kDestinoOrigem);
-    // The side's own destination as it was when the carcass was located.
-    Q_DestinoOrigem.bind(QStringLiteral("id_destino_abate"),
-                         cds_Registro.value(vBanda == u"B" ? QStringLiteral("PROCEDENCIA_CLASSFINAL_B") : QStringLiteral("PROCEDENCIA_CLASSFINAL")),
-                         db::FieldType::Float);
+    // The side's own destination as it was when the carcass was located; a
+    // side classified for the first time has none yet, so the one it takes
+    // on being classified stands for it.
+    QVariant destinoOrigem =
+        cds_Registro.value(vBanda == u"B" ? QStringLiteral("PROCEDENCIA_CLASSFINAL_B") : QStringLiteral("PROCEDENCIA_CLASSFINAL"));
+    if (db::isNull(destinoOrigem)) {
+        db::Query q(conexao, kDestinoClassificacao);
+        q.bind(QStringLiteral("banda"), vBanda, db::FieldType::String);
+        q.bind(QStringLiteral("id_registro_abate"), cds_Registro.value(QStringLiteral("ID_REGISTRO_ABATE")), db::FieldType::Float);
+        destinoOrigem = q.scalar();
+    }
+    Q_DestinoOrigem.bind(QStringLiteral("id_destino_abate"), destinoOrigem, db::FieldType::Float);
     Q_DestinoOrigem.open();
     siglaMenorPrioridadeCamara = primeiroTexto(Q_BuscaMenorPrioridadeCamara, QStringLiteral("SIGLA"));
-    // A side without a final destination of its own (one the database has not
-    // yet given one) has nothing to compare with the chamber's.
+    // A side with no destination at all has nothing to compare with the chamber's.
     if (Q_DestinoOrigem.isEmpty())
         return;
 

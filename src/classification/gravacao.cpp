@@ -86,8 +86,12 @@ void TF_ClassificacaoFinal::B_GravaClick()
 // The checks before the transaction; false when the save stops here.
 bool TF_ClassificacaoFinal::preparaGravacao()
 {
-    // A badge still in the field is identified first.
-    if (EditCracha->hasFocus())
+    // A badge still in the field is identified first, unless it is the badge of
+    // the side already located: what the operator chose for it (occurrences
+    // included) is what gets saved.
+    const bool localizado = cds_Registro.isOpen() && cds_Registro.state() == db::RowSet::State::Edit
+        && !m_crachaLocalizado.isEmpty() && m_crachaLocalizado == EditCracha->text().trimmed();
+    if (EditCracha->hasFocus() && !localizado)
         IdentificaCarcaca();
     // Nothing to save without a badge or a side still to classify.
     const QString cracha = EditCracha->text().trimmed();
@@ -167,7 +171,7 @@ bool TF_ClassificacaoFinal::preparaGravacao()
     else
         cds_Registro.setValue(QStringLiteral("CLASSIFICADO_DIF"), 1);
     // The address checks.
-    const QString textoEndereco = DBEditEnderecamento->text();
+    const QString textoEndereco = enderecoEscolhido();
     const QVariant endereco = textoEndereco.isEmpty()
         ? QVariant()
         : Global_Library->BuscaCampo(QStringLiteral("KORVA_MAT.ENDERECO_ALMOXARIFADO"), QStringLiteral("ID_ENDERECO_ALMOXARIFADO"),
@@ -283,7 +287,10 @@ void TF_ClassificacaoFinal::reiniciaParaProximaCarcaca()
     CheckBoxManual->setChecked(false);
     CheckBoxManualClick(CheckBoxManual);
     focaCracha();
-    TocaSomOK();
+    if (vConfirmaTransacao)
+        TocaSomOK();
+    else
+        TocaSomErro();
 }
 
 // A database error outside the guarded posting: as a failed posting, nothing

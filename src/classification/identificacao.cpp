@@ -8,13 +8,13 @@
 #include "dialogs/tf_verificasenha.h"
 #include "session/globallibrary.h"
 #include "ui/modelorowset.h"
+#include "ui/operador.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QTableView>
@@ -74,6 +74,7 @@ void TF_ClassificacaoFinal::alternaLista(QComboBox *lista, QWidget *caixa_, cons
 
 void TF_ClassificacaoFinal::abreRegistro(const QString &cracha, const QString &bandaLida)
 {
+    m_crachaLocalizado.clear();
     cds_Registro.close();
     cds_Registro.bind(QStringLiteral("CODIGO_EMPRESA"), v_DEFAULT_COMPANY, db::FieldType::Integer);
     cds_Registro.bind(QStringLiteral("CRACHA"), cracha, db::FieldType::String);
@@ -170,12 +171,17 @@ void TF_ClassificacaoFinal::DataPacketLeitorPacket(const QString &pacote)
             return;
         }
         cds_Registro.edit();
+        m_crachaLocalizado = EditCracha->text().trimmed();
         if (!CheckBoxEtiqueta->isChecked()) {
             DBEditEspecie->setFocus();
             return;
         }
         if (Q_Parametros.inteiro(QStringLiteral("CONFIRMAR_GENERO_CLAS_FINAL")) == 0)
             B_GravaClick();
+    } else if (lido.cracha.size() != 6) {
+        // A badge read while the focus is elsewhere (a drop-down list) is not
+        // taken: the sound tells the operator to read it again.
+        TocaSomErro();
     }
     // Field codes: only method "C" makes six-character badges.
     if (lido.cracha.size() == 6) {
@@ -233,6 +239,7 @@ void TF_ClassificacaoFinal::IdentificaCarcaca()
     AplicaClassificacaoAutomatica();
     if (!cds_Registro.isEmpty()) {
         cds_Registro.edit();
+        m_crachaLocalizado = EditCracha->text().trimmed();
         if (DBEditEnderecamento->isVisible() && !DBEditEnderecamento->text().isEmpty())
             abreCamara(cds_Endereco.isOpen() ? cds_Endereco.value(QStringLiteral("ID_ENDERECO_ALMOXARIFADO")) : QVariant());
         if (CheckBoxEtiqueta->isChecked() && Q_Parametros.inteiro(QStringLiteral("CONFIRMAR_GENERO_CLAS_FINAL")) == 0)
@@ -325,11 +332,9 @@ void TF_ClassificacaoFinal::CheckBoxManualClick(QObject *sender)
             if (login.Conectou && PermiteDigitacaoManual(login.Usuario->text())) {
                 ConfiguraModoLeitura();
             } else {
-                if (login.Conectou) {
-                    Timer2->stop();
+                if (login.Conectou)
                     ExibeMensagem(QStringLiteral("\rUsuário sem permissão para digitação manual de Crachá! \rVerifique as permissões no cadastro de funcionário!"),
-                                  18);
-                }
+                                  18, true);
                 CheckBoxManual->setChecked(false);
                 CheckBoxManualClick(CheckBoxManual); // back to the reader's mode
             }
@@ -364,10 +369,27 @@ void TF_ClassificacaoFinal::EditCrachaKeyDown(int &Key, Qt::KeyboardModifiers Sh
         return;
     }
     if (Key == Qt::Key_Return || Key == Qt::Key_Enter) {
+        // The read is complete: nothing is left for the reader's clean-up.
+        TimerLeitorUSB->stop();
         if (parametroPeriferico.TerminalSemPortaSerial == 1 && !CheckBoxManual->isChecked())
             return;
         IdentificaCarcaca();
     }
+}
+
+void TF_ClassificacaoFinal::AlteraDataAbate()
+{
+    QString resposta;
+    if (!ui::entradaTexto(this, QStringLiteral("Alteração Data Abate"), QStringLiteral("Data Abate:"), resposta) || resposta.isEmpty())
+        return;
+    const QDate d = converteData(resposta);
+    cxDateEditDataAbate->setDate(d.isValid() ? d : db::fromDelphiDate(Global_Library->DataHoraServidor()).date());
+    // What the screen shows and prints belongs to the day in the box.
+    AtualizaListasClassificacao();
+    if (cds_Endereco.isOpen())
+        abreEndereco();
+    if (vImpressaoEtq)
+        ConfiguraImpressaoEtiquetas();
 }
 
 void TF_ClassificacaoFinal::TimerLeitorUSBTimer()
@@ -504,13 +526,7 @@ void TF_ClassificacaoFinal::teclasDeFuncao(int &Key, Qt::KeyboardModifiers Shift
     case Qt::Key_D:
         if ((Shift & Qt::ControlModifier) && (Shift & Qt::ShiftModifier)) {
             Key = 0;
-            bool ok = false;
-            const QString resposta = QInputDialog::getText(this, QStringLiteral("Alteração Data Abate"), QStringLiteral("Data Abate:"),
-                                                           QLineEdit::Normal, QString(), &ok);
-            if (!ok || resposta.isEmpty())
-                return;
-            const QDate d = converteData(resposta);
-            cxDateEditDataAbate->setDate(d.isValid() ? d : db::fromDelphiDate(Global_Library->DataHoraServidor()).date());
+            AlteraDataAbate();
         }
         return;
     default:
@@ -564,7 +580,8 @@ void TF_ClassificacaoFinal::ExecutaComandoLeitor(QString texto)
     } else if (resto.startsWith(u"F9")) {
         clique(B_Grava);
     } else if (resto.startsWith(u"F5")) {
-        if (DBLookupComboBox1->isEnabled()) {
+        // Only while the species list can take the focus.
+        if (DBLookupComboBox1->isVisible() && DBLookupComboBox1->isEnabled()) {
             auto abrir = [&] {
                 if (GeneroEditavel() && !cds_Especie.isOpen())
                     abreEspecies(lote, confirmar, sexo);

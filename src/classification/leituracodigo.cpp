@@ -31,7 +31,15 @@ QString completaDigitado(const QString &campo) { return campo.size() == 11 ? u'0
 
 QDate converteData(const QString &texto)
 {
-    return QDate::fromString(texto.trimmed(), QStringLiteral("dd/MM/yyyy"));
+    // The short date format as people type it: 05/03/2026 or 5/3/2026.
+    const QStringList partes = texto.trimmed().split(u'/');
+    if (partes.size() != 3)
+        return {};
+    bool okD = false, okM = false, okA = false;
+    const int dia = partes[0].toInt(&okD), mes = partes[1].toInt(&okM), ano = partes[2].toInt(&okA);
+    if (!okD || !okM || !okA || partes[0].size() > 2 || partes[1].size() > 2 || partes[2].size() != 4)
+        return {};
+    return QDate(ano, mes, dia);
 }
 
 } // namespace korva::classificacao

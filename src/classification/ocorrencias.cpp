@@ -130,7 +130,10 @@ void TF_ClassificacaoFinal::bEstornoClick()
             ExibeMensagem(QStringLiteral("Atenção! Não existem classificações a serem estornadas!"), 12);
         } else {
             CDS_CarcacasClassificadas.first();
-            if (dialogs::perguntaMensagem(this, QStringLiteral("Confirma o Estorno da Última Classificação realizada ?"))) {
+            // The question names the side it reverses.
+            const QString lado = QStringLiteral("Sequência ") + CDS_CarcacasClassificadas.text(QStringLiteral("SEQUENCIA_ABATE"))
+                + QStringLiteral(" - Banda ") + CDS_CarcacasClassificadas.text(QStringLiteral("BANDA"));
+            if (dialogs::perguntaMensagem(this, QStringLiteral("Confirma o Estorno da Última Classificação realizada ?\r") + lado)) {
                 db::Query q(Global_Library->DBXConnection,
                             QStringLiteral(" begin                                                                   \n"
                                            "  korva_pec.pkg_registro_abate.estornar_classificacao_final(:p_id_registro_abate,\n"
@@ -142,6 +145,9 @@ void TF_ClassificacaoFinal::bEstornoClick()
                 q.bind(QStringLiteral("p_banda"), CDS_CarcacasClassificadas.value(QStringLiteral("BANDA")).toString(), db::FieldType::String);
                 q.exec();
                 Global_Library->DBXConnection.markTransactionEnded();
+                atualiza();
+                Mensagem(QStringLiteral("Classificação estornada: ") + lado, 0, true);
+                return;
             }
         }
     } catch (...) {

@@ -7,6 +7,7 @@
 #include "devices/portaleitor.h"
 #include "devices/rotinasleitor.h"
 #include "dialogs/mensagens.h"
+#include "dialogs/som.h"
 #include "dialogs/tf_mensagem7.h"
 #include "labels/imprimeetq.h"
 #include "platform/configuracao.h"
@@ -20,7 +21,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QFile>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -28,11 +29,9 @@
 #include <QIdentityProxyModel>
 #include <QLabel>
 #include <QProgressBar>
-#include <QSoundEffect>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
-#include <QUrl>
 
 namespace korva::classificacao {
 
@@ -82,6 +81,15 @@ void cor(QWidget *w, QPalette::ColorRole papel, const QColor &c)
     QPalette p = w->palette();
     p.setColor(papel, c);
     w->setPalette(p);
+}
+
+// The reader's indicator: green while the port is open, red otherwise.
+void indicaLeitor(QLabel *led, bool ativo)
+{
+    led->setToolTip(ativo ? QStringLiteral("Leitor Ativado") : QStringLiteral("Leitor Desativado"));
+    // A style sheet, since the tool bar's style paints its own text colour.
+    led->setStyleSheet(ativo ? QStringLiteral("QLabel { color: #008000; font-size: 14pt; }")
+                             : QStringLiteral("QLabel { color: #E00000; font-size: 14pt; }"));
 }
 
 } // namespace
@@ -146,12 +154,15 @@ TF_ClassificacaoFinal::~TF_ClassificacaoFinal()
 void TF_ClassificacaoFinal::montarTela()
 {
     setTamanhoCliente(1024, 697);
+    // "Sair" first, the screen's buttons after it.
+    m_ancoraBotoes = nullptr;
     B_Grava = adicionaBotao(QStringLiteral("B_Grava"), QStringLiteral("<F9> &Grava e Imprime"), QStringLiteral("Grava e Imprime"));
     B_Porta = adicionaBotao(QStringLiteral("B_Porta"), QStringLiteral("&Configurar"));
     ComLed1 = new QLabel(QStringLiteral("●"), ToolBar1);
     ComLed1->setObjectName(QStringLiteral("ComLed1"));
-    ComLed1->setToolTip(QStringLiteral("Leitor Desativado"));
-    ComLed1->setFixedWidth(18);
+    ComLed1->setFixedWidth(22);
+    ComLed1->setAlignment(Qt::AlignCenter);
+    indicaLeitor(ComLed1, false);
     ToolBar1->insertWidget(m_ancoraBotoes, ComLed1);
     b_UltimaEtiqueta = adicionaBotao(QStringLiteral("b_UltimaEtiqueta"), QStringLiteral("&Última Etiqueta"));
     b_EtiquetaBranco = adicionaBotao(QStringLiteral("b_EtiquetaBranco"), QStringLiteral("Etiqueta em &Branco"));
@@ -159,7 +170,7 @@ void TF_ClassificacaoFinal::montarTela()
     B_CarregarGRF = adicionaBotao(QStringLiteral("B_CarregarGRF"), QStringLiteral("Carregar GRF"));
     bEstorno = adicionaBotao(QStringLiteral("bEstorno"), QStringLiteral("Estornar"), QStringLiteral("Estornar a última classificação realizada!"));
     for (QToolButton *b : {B_Grava, B_Porta, b_UltimaEtiqueta, b_EtiquetaBranco, b_SegundaVia, B_CarregarGRF, bEstorno})
-        b->setFixedWidth(qMax(70, b->sizeHint().width()));
+        b->setFixedWidth(qMax(70, b->fontMetrics().horizontalAdvance(QString(b->text()).remove(u'&')) + 8));
 
     // Top strip.
     lblDataAbate = rotulo(this, QStringLiteral("lblDataAbate"), QStringLiteral("Data do Abate"), 8, 46, 90);
@@ -173,12 +184,14 @@ void TF_ClassificacaoFinal::montarTela()
     fe.setPointSize(12);
     fe.setBold(true);
     lblEstacao->setFont(fe);
+    // The strip follows its captions (the station's is the longer of its two).
+    lblEstacao->setFixedWidth(lblEstacao->fontMetrics().horizontalAdvance(QStringLiteral("Classificação Final")) + 6);
     CheckBoxManual = new QCheckBox(QStringLiteral("<F2> Manual"), this);
     CheckBoxManual->setObjectName(QStringLiteral("CheckBoxManual"));
-    CheckBoxManual->setGeometry(420, 44, 100, 22);
+    CheckBoxManual->setGeometry(lblEstacao->geometry().right() + 8, 44, CheckBoxManual->sizeHint().width(), 22);
     CheckBoxEtiqueta = new QCheckBox(QStringLiteral("<F4> Impressão Automática"), this);
     CheckBoxEtiqueta->setObjectName(QStringLiteral("CheckBoxEtiqueta"));
-    CheckBoxEtiqueta->setGeometry(520, 44, 176, 22);
+    CheckBoxEtiqueta->setGeometry(CheckBoxManual->geometry().right() + 8, 44, CheckBoxEtiqueta->sizeHint().width(), 22);
     CheckBoxEtiqueta->setChecked(true);
     lblPortasImpressora = rotulo(this, QStringLiteral("lblPortasImpressora"), QStringLiteral("Impressão Simultânea"), 8, 76, 140);
     cmbPorta1 = suspensa(this, QStringLiteral("cmbPorta1"), 150, 72, 90, 26);
@@ -251,11 +264,25 @@ void TF_ClassificacaoFinal::montarTela()
     DBLookupComboBox5 = suspensa(this, QStringLiteral("DBLookupComboBox5"), 426, 415, 262);
     GroupBox3 = new QGroupBox(QStringLiteral("Câmara:"), this);
     GroupBox3->setObjectName(QStringLiteral("GroupBox3"));
-    GroupBox3->setGeometry(280, 460, 408, 52);
-    lblCamara = rotulo(GroupBox3, QStringLiteral("lblCamara"), QString(), 8, 14, 392, 16);
-    lblCapacidade = rotulo(GroupBox3, QStringLiteral("lblCapacidade"), QStringLiteral("Capacidade"), 8, 32, 130, 16);
-    lblEnderecado = rotulo(GroupBox3, QStringLiteral("lblEnderecado"), QStringLiteral("Endereçado"), 140, 32, 130, 16);
-    lblRestante = rotulo(GroupBox3, QStringLiteral("lblRestante"), QStringLiteral("Restante"), 272, 32, 130, 16);
+    GroupBox3->setGeometry(280, 460, 408, 58);
+    {
+        // Laid out under the group's title, whatever the font.
+        auto *grade = new QGridLayout(GroupBox3);
+        grade->setContentsMargins(8, 2, 8, 4);
+        grade->setVerticalSpacing(2);
+        lblCamara = new QLabel(GroupBox3);
+        lblCamara->setObjectName(QStringLiteral("lblCamara"));
+        lblCapacidade = new QLabel(QStringLiteral("Capacidade"), GroupBox3);
+        lblCapacidade->setObjectName(QStringLiteral("lblCapacidade"));
+        lblEnderecado = new QLabel(QStringLiteral("Endereçado"), GroupBox3);
+        lblEnderecado->setObjectName(QStringLiteral("lblEnderecado"));
+        lblRestante = new QLabel(QStringLiteral("Restante"), GroupBox3);
+        lblRestante->setObjectName(QStringLiteral("lblRestante"));
+        grade->addWidget(lblCamara, 0, 0, 1, 3);
+        grade->addWidget(lblCapacidade, 1, 0);
+        grade->addWidget(lblEnderecado, 1, 1);
+        grade->addWidget(lblRestante, 1, 2);
+    }
     lblEtiquetas = rotulo(this, QStringLiteral("lblEtiquetas"), QStringLiteral("Gerando Etiquetas"), 8, 520, 130);
     Gauge1 = new QProgressBar(this);
     Gauge1->setObjectName(QStringLiteral("Gauge1"));
@@ -288,7 +315,11 @@ void TF_ClassificacaoFinal::montarTela()
     DBGrid2 = ui::gradeRowSet(pnlCarcacasClassificadas, QStringLiteral("DBGrid2"), modeloCarcacas,
                     {{QStringLiteral("SEQUENCIA_ABATE"), QStringLiteral("Sequência")}, {QStringLiteral("BANDA"), QStringLiteral("Banda")},
                      {QStringLiteral("HORA_CLASSIFICACAO"), QStringLiteral("Hora Classificação")}, {QStringLiteral("SIGLA"), QStringLiteral("Habilitação")}});
-    DBGrid2->setEnabled(false);
+    // Read-only and out of the operator's way, but readable: not greyed out.
+    DBGrid2->setFocusPolicy(Qt::NoFocus);
+    DBGrid2->setSelectionMode(QAbstractItemView::NoSelection);
+    DBGrid2->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    DBGrid2->verticalHeader()->setDefaultSectionSize(DBGrid2->fontMetrics().height() + 6);
     modeloCarcacas->setRowSet(&CDS_CarcacasClassificadas);
     pnlOcorrenciasQualidades = new QWidget(pnlDireito);
     pnlOcorrenciasQualidades->setObjectName(QStringLiteral("pnlOcorrenciasQualidades"));
@@ -340,12 +371,10 @@ void TF_ClassificacaoFinal::montarTela()
     ComPortLeitor->antesAbrir = [this] { DataPacketLeitor->setFim(QStringLiteral("\r")); };
     ComPortLeitor->aposAbrir = [this] {
         ComPortLeitor->limparBuffers();
-        ComLed1->setToolTip(QStringLiteral("Leitor Ativado"));
-        cor(ComLed1, QPalette::WindowText, Qt::darkGreen);
+        indicaLeitor(ComLed1, true);
     };
     ComPortLeitor->aposFechar = [this] {
-        ComLed1->setToolTip(QStringLiteral("Leitor Desativado"));
-        cor(ComLed1, QPalette::WindowText, Qt::gray);
+        indicaLeitor(ComLed1, false);
     };
     DataPacketLeitor->aoVerificarFim = [this](const QByteArray &, qsizetype &) { ComPortLeitor->limparBuffers(); };
     DataPacketLeitor->aoReceberPacote = [this](const QString &p) { DataPacketLeitorPacket(p); };
@@ -408,6 +437,8 @@ void TF_ClassificacaoFinal::montarTela()
     cds_Registro.setUpdateTable(QStringLiteral("KORVA_PEC.REGISTRO_ABATE"));
     cdsParametroBalanca.setUpdateTable(QStringLiteral("KORVA_PCP.PARAMETRO_BALANCA"));
     cds_Ocorrencia.afterOpen = [this](db::RowSet &) { campoOcorrencia->recarregar(); };
+    DBEditEnderecamento->installEventFilter(this);
+    edtIdade->installEventFilter(this);
 
     // Wiring: every handler runs through the event guard.
     auto liga = [this](QToolButton *b, std::function<void()> f) { connect(b, &QToolButton::clicked, this, ui::guardado(this, std::move(f))); };
@@ -472,6 +503,31 @@ QVariant TF_ClassificacaoFinal::campoRegistro(const QString &campo) const
 }
 
 QDate TF_ClassificacaoFinal::dataAbate() const { return cxDateEditDataAbate->date(); }
+
+QString TF_ClassificacaoFinal::enderecoEscolhido() const { return m_usaEndereco ? DBEditEnderecamento->text() : QString(); }
+
+void TF_ClassificacaoFinal::mostraPorta(QComboBox *lista, const QString &porta)
+{
+    // A port of the station that is not one of the list's names (COM4, LPT4...)
+    // is still the one labels go to: it joins the list.
+    const QString nome = porta.trimmed().toUpper();
+    if (lista->findText(nome) < 0)
+        lista->addItem(nome);
+    lista->setCurrentIndex(lista->findText(nome));
+}
+
+bool TF_ClassificacaoFinal::eventFilter(QObject *o, QEvent *e)
+{
+    if (e->type() == QEvent::FocusOut && (o == DBEditEnderecamento || o == edtIdade))
+        ui::protegido(this, [this] { DBEditEnderecamentoExit(); });
+    return TCF_Single_Form7::eventFilter(o, e);
+}
+
+void TF_ClassificacaoFinal::DBEditEnderecamentoExit()
+{
+    if (cds_Endereco.isOpen())
+        abreCamara(cds_Endereco.isEmpty() ? QVariant() : cds_Endereco.value(QStringLiteral("ID_ENDERECO_ALMOXARIFADO")));
+}
 
 // ---------------------------------------------------------------- creation
 
@@ -593,8 +649,12 @@ void TF_ClassificacaoFinal::FormShow()
                     campoQualidade->posiciona(q.value(QStringLiteral("ID_QUALIDADE")));
                     campoTipificacaoCarcaca->posiciona(q.value(QStringLiteral("ID_TIPIFICACAO_CARCACA")));
                     campoIdade->posiciona(q.value(QStringLiteral("ID_IDADE")));
-                    DBLookupComboBox5->show();
-                    abreEndereco();
+                    // The address only where this station addresses: a hidden
+                    // box must not hand an address to the save.
+                    if (m_usaEndereco) {
+                        DBLookupComboBox5->show();
+                        abreEndereco();
+                    }
                 }
             }
             // 19
@@ -617,9 +677,10 @@ void TF_ClassificacaoFinal::FormShow()
 
 void TF_ClassificacaoFinal::posicionaDimensoes()
 {
-    const bool usaEndereco = Q_Parametros.inteiro(QStringLiteral("UTILIZA_END_CLASS_FINAL")) == 1
-        && Q_LinhaProducao.isOpen() && !Q_LinhaProducao.isEmpty()
-        && Q_LinhaProducao.value(0).toInt() == 0;
+    // No production line found reads as one without a storage plan.
+    const bool planoArmazenagem = Q_LinhaProducao.isOpen() && !Q_LinhaProducao.isEmpty() && Q_LinhaProducao.value(0).toInt() == 1;
+    const bool usaEndereco = Q_Parametros.inteiro(QStringLiteral("UTILIZA_END_CLASS_FINAL")) == 1 && !planoArmazenagem;
+    m_usaEndereco = usaEndereco;
     int altura;
     if (usaEndereco) {
         for (QWidget *w : {static_cast<QWidget *>(lblEnderecamento), static_cast<QWidget *>(DBEditEnderecamento),
@@ -630,8 +691,8 @@ void TF_ClassificacaoFinal::posicionaDimensoes()
         DBLookupComboBox5->move(DBLookupComboBox5->x(), 415);
         GroupBox3->move(GroupBox3->x(), 460);
         GroupBoxUltimaSequencia->setGeometry(8, 464, 264, 48);
-        lblEtiquetas->move(lblEtiquetas->x(), 520);
-        Gauge1->move(Gauge1->x(), 520);
+        lblEtiquetas->move(lblEtiquetas->x(), 522);
+        Gauge1->move(Gauge1->x(), 522);
         altura = 616;
         DBLookupComboBox5->hide();
     } else {
@@ -686,8 +747,8 @@ void TF_ClassificacaoFinal::abreParametroBalanca()
             cdsParametroBalanca.post();
             cdsParametroBalanca.applyUpdates(0);
         }
-        cmbPorta1->setCurrentText(cdsParametroBalanca.text(QStringLiteral("PORTA_IMPRESSORA_1")));
-        cmbPorta2->setCurrentText(cdsParametroBalanca.text(QStringLiteral("PORTA_IMPRESSORA_2")));
+        mostraPorta(cmbPorta1, cdsParametroBalanca.text(QStringLiteral("PORTA_IMPRESSORA_1")));
+        mostraPorta(cmbPorta2, cdsParametroBalanca.text(QStringLiteral("PORTA_IMPRESSORA_2")));
     } catch (const Erro &e) {
         cmbPorta2->setVisible(cdsParametroBalanca.isOpen() && !cdsParametroBalanca.isEmpty()
                               && !db::isNull(cdsParametroBalanca.value(QStringLiteral("PORTA_IMPRESSORA_2"))));
@@ -752,7 +813,7 @@ void TF_ClassificacaoFinal::AtualizaListasClassificacao()
 
 void TF_ClassificacaoFinal::ConfiguraPaineisDireitos()
 {
-    const bool classificados = Q_Parametros.inteiro(QStringLiteral("MODO_CLASSIFICACAO_FINAL"), -1) == 0;
+    const bool classificados = Q_Parametros.inteiro(QStringLiteral("MODO_CLASSIFICACAO_FINAL")) == 0;
     const bool ocorrencias = Q_Parametros.inteiro(QStringLiteral("UTILIZA_APONTAMENTO_OCORRENCIA")) == 1;
     pnlCarcacasClassificadas->setVisible(classificados);
     pnlOcorrenciasQualidades->setVisible(ocorrencias);
@@ -762,7 +823,8 @@ void TF_ClassificacaoFinal::ConfiguraPaineisDireitos()
         if (ToolBar1->widgetForAction(a) == bEstorno)
             a->setVisible(classificados);
     if (!classificados && !ocorrencias) {
-        setTamanhoCliente(696, height());
+        // Narrower, but never so narrow that a tool bar button hides.
+        setTamanhoCliente(qMax(696, ToolBar1->sizeHint().width()), height());
         return;
     }
     setTamanhoCliente(1024, height());
@@ -849,11 +911,11 @@ void TF_ClassificacaoFinal::Mensagem(const QString &texto, int fonte, bool autoF
     dialogs::mostraAviso(this, texto, fonte, autoFechar);
 }
 
-void TF_ClassificacaoFinal::ExibeMensagem(const QString &texto, int fonte)
+void TF_ClassificacaoFinal::ExibeMensagem(const QString &texto, int fonte, bool autoFechar)
 {
     Timer2->stop();
     try {
-        dialogs::exibeMensagem(this, texto, fonte);
+        dialogs::exibeMensagem(this, texto, fonte, autoFechar);
     } catch (...) {
         // An error while the message shows is of no interest to the operator.
     }
@@ -862,18 +924,15 @@ void TF_ClassificacaoFinal::ExibeMensagem(const QString &texto, int fonte)
 void TF_ClassificacaoFinal::TocaSomOK()
 {
     try {
-        const QString arquivo = platform::configuracao(QStringLiteral("sons/ok"));
-        if (!arquivo.isEmpty() && QFile::exists(arquivo)) {
-            auto *som = new QSoundEffect(this);
-            som->setSource(QUrl::fromLocalFile(arquivo));
-            connect(som, &QSoundEffect::playingChanged, som, [som] {
-                if (!som->isPlaying())
-                    som->deleteLater();
-            });
-            som->play();
-        } else {
-            QApplication::beep();
-        }
+        dialogs::tocaSom(this, dialogs::Som::Ok);
+    } catch (...) {
+    }
+}
+
+void TF_ClassificacaoFinal::TocaSomErro()
+{
+    try {
+        dialogs::tocaSom(this, dialogs::Som::Erro);
     } catch (...) {
     }
 }

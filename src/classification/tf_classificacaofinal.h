@@ -132,6 +132,10 @@ public:
     void EditCrachaKeyPress(QChar &Key);
     void EditCrachaKeyDown(int &Key, Qt::KeyboardModifiers Shift);
     void TimerLeitorUSBTimer();
+    // Leaving the address box (and the age box): the chamber panel follows.
+    void DBEditEnderecamentoExit();
+    // Ctrl+Shift+D: another slaughter date for the screen.
+    void AlteraDataAbate();
 
     // ---- label actions (acoesetiqueta.cpp)
     void ValidaLayoutEtiqueta();            // silent abort after its message
@@ -187,6 +191,9 @@ private:
 
     bool m_gravacaoLigada = false;
     bool m_gravando = false; // a save is running (its own identification may ask for another)
+    // The badge text whose record is the one located and in edit: the save
+    // uses that record as the operator left it instead of locating it again.
+    QString m_crachaLocalizado;
 
 public:
 
@@ -194,8 +201,9 @@ public:
     // The short notice of the message dialog, optionally with a font size and closing by itself.
     void Mensagem(const QString &texto, int fonte = 0, bool autoFechar = false);
     // The large label of the message dialog at a font size.
-    void ExibeMensagem(const QString &texto, int fonte);
+    void ExibeMensagem(const QString &texto, int fonte, bool autoFechar = false);
     void TocaSomOK();
+    void TocaSomErro();
 
     // The slaughter date of the date box.
     QDate dataAbate() const;
@@ -217,6 +225,13 @@ protected:
     void teclasDeFuncao(int &Key, Qt::KeyboardModifiers Shift);
     int difFlag() const { return FVerificaTerminalDIF ? 1 : 0; }
     QVariant campoRegistro(const QString &campo) const;
+    // The address chosen on the screen; empty while the station does not address.
+    QString enderecoEscolhido() const;
+    // A stored printer port shown in its list, whatever its name.
+    static void mostraPorta(QComboBox *lista, const QString &porta);
+    bool eventFilter(QObject *o, QEvent *e) override;
+    // Addressing at this station: the address controls are shown (start-up).
+    bool m_usaEndereco = false;
 
     ui::ModeloRowSet *modeloCarcacas, *modeloClassificados, *modeloAClassificar, *modeloOcorrencias;
     int m_alturaBase = 524;

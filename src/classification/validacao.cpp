@@ -211,7 +211,7 @@ void TF_ClassificacaoFinal::cds_RegistroBeforePost(db::RowSet &)
     const QVariant tipificacaoCarcaca = idDaDescricao(QStringLiteral("KORVA_PEC.TIPIFICACAO_CARCACA"), QStringLiteral("ID_TIPIFICACAO_CARCACA"),
                                                       DBEdiTipificacaoCarcaca->text(), QStringLiteral("ATIVO = 1"));
     vEndereco = idDaDescricao(QStringLiteral("KORVA_MAT.ENDERECO_ALMOXARIFADO"), QStringLiteral("ID_ENDERECO_ALMOXARIFADO"),
-                              DBEditEnderecamento->text());
+                              enderecoEscolhido());
     QVariant idade = idDaDescricao(QStringLiteral("KORVA_PEC.IDADE"), QStringLiteral("ID_IDADE"), edtIdade->text());
 
     // Room in the address.

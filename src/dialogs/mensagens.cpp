@@ -27,7 +27,7 @@ void mostraAviso(QWidget *pai, const QString &texto, int fonte, bool autoFechar)
     m.executar();
 }
 
-void exibeMensagem(QWidget *pai, const QString &texto, int fonte)
+void exibeMensagem(QWidget *pai, const QString &texto, int fonte, bool autoFechar)
 {
     TF_Mensagem7 m(pai);
     m.Panel1->hide();
@@ -35,6 +35,7 @@ void exibeMensagem(QWidget *pai, const QString &texto, int fonte)
     m.lblMensagem->setText(texto);
     tamanhoFonte(m.lblMensagem, fonte);
     m.lblMensagem->show();
+    m.autoFechar = autoFechar;
     m.executar();
 }
 

@@ -11,8 +11,9 @@ namespace korva::dialogs {
 // With autoFechar the notice clicks its own OK after 2800 ms.
 void mostraAviso(QWidget *pai, const QString &texto, int fonte = 0, bool autoFechar = false);
 
-// The large label under a hidden Panel1, with the given font size.
-void exibeMensagem(QWidget *pai, const QString &texto, int fonte);
+// The large label under a hidden Panel1, with the given font size; with
+// autoFechar it clicks its own OK after 2800 ms.
+void exibeMensagem(QWidget *pai, const QString &texto, int fonte, bool autoFechar = false);
 
 // A long question with OK and Cancel; true when the operator confirmed.
 bool perguntaMensagem(QWidget *pai, const QString &texto);

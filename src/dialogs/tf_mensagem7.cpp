@@ -1,22 +1,19 @@
 #include "dialogs/tf_mensagem7.h"
 
-#include "platform/configuracao.h"
+#include "dialogs/som.h"
 #include "ui/operador.h"
 #include "ui/protegido.h"
 #include "ui/tnumedit.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QFileInfo>
 #include <QFrame>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
-#include <QSoundEffect>
 #include <QTimer>
-#include <QUrl>
 #include <QVBoxLayout>
 
 namespace korva::dialogs {
@@ -56,6 +53,7 @@ TF_Mensagem7::TF_Mensagem7(QWidget *parent) : QDialog(parent)
     Panel1->setObjectName(QStringLiteral("Panel1"));
     Panel1->setFixedHeight(110);
     Panel1->setAlignment(Qt::AlignCenter);
+    Panel1->setWordWrap(true); // long notices take two lines rather than being cut
     Panel1->setFrameShape(QFrame::Panel);
     Panel1->setFrameShadow(QFrame::Raised);
     Panel1->setAutoFillBackground(true);
@@ -134,38 +132,18 @@ TF_Mensagem7::TF_Mensagem7(QWidget *parent) : QDialog(parent)
     connect(btnCancelar, &QPushButton::clicked, this, ui::guardado(this, [this] { btnCancelarClick(); }));
 }
 
-QString TF_Mensagem7::arquivoSomErro()
-{
-#ifdef Q_OS_WIN
-    const QString padrao = QStringLiteral("C:\\Work\\Erro.wav");
-#else
-    const QString padrao;
-#endif
-    return platform::configuracao(QStringLiteral("sons/erro"), padrao);
-}
-
-void TF_Mensagem7::tocaSomErro()
-{
-    const QString arquivo = arquivoSomErro();
-    if (arquivo.isEmpty() || !QFileInfo(arquivo).isFile()) {
-        QApplication::beep();
-        return;
-    }
-    // A file that does not play is not worth a message: the player reports
-    // its failure asynchronously and nobody listens.
-    if (!PlayerErro) {
-        PlayerErro = new QSoundEffect(this);
-        PlayerErro->setObjectName(QStringLiteral("PlayerErro"));
-    }
-    PlayerErro->setSource(QUrl::fromLocalFile(arquivo));
-    PlayerErro->play();
-}
+QString TF_Mensagem7::arquivoSomErro() { return arquivoSom(Som::Erro); }
 
 void TF_Mensagem7::FormShow()
 {
-    tocaSomErro();
+    tocaSom(this, Som::Erro);
     ComboBox1->setCurrentIndex(0);
     ComboBox1->move(535, 40);
+    // The prompt stays left of the port list it asks about.
+    if (!ComboBox1->isHidden()) {
+        Panel1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        Panel1->setIndent(16);
+    }
     SpeedButton1->move(btnCancelar->isHidden() ? 296 : 234, SpeedButton1->y());
 }
 
@@ -233,6 +211,9 @@ int TF_Mensagem7::executar()
         setResult(QDialog::Accepted);
         return QDialog::Accepted;
     }
+    // Texts break their lines with CR, as the floor's messages always did.
+    for (QLabel *l : {Panel1, lblMensagem2, lblMensagem})
+        l->setText(ui::textoExibicao(l->text()));
     if (autoFechar) {
         // Started before showing; a dialog already closed is left alone.
         QPointer<TF_Mensagem7> eu(this);

@@ -10,7 +10,6 @@ class QComboBox;
 class QFrame;
 class QLabel;
 class QPushButton;
-class QSoundEffect;
 
 namespace korva::ui {
 class TNumEdit;
@@ -55,9 +54,7 @@ protected:
 
 private:
     void FormShow();
-    void tocaSomErro();
 
-    QSoundEffect *PlayerErro = nullptr; // created when there is a file to play
     QString m_porta;
 };
 

@@ -1,5 +1,6 @@
 #include "ui/operador.h"
 
+#include <QInputDialog>
 #include <QMessageBox>
 
 namespace korva::ui {
@@ -42,7 +43,7 @@ static void caixa(QWidget *pai, QMessageBox::Icon icone, const char *tipo, const
         TesteDialogos::responder({QString::fromLatin1(tipo), titulo, texto, 0});
         return;
     }
-    QMessageBox box(icone, titulo, texto, QMessageBox::Ok, pai);
+    QMessageBox box(icone, titulo, textoExibicao(texto), QMessageBox::Ok, pai);
     box.exec();
 }
 
@@ -59,8 +60,36 @@ bool pergunta(QWidget *pai, const QString &texto, const QString &titulo)
         const QVariant r = TesteDialogos::responder({QStringLiteral("pergunta"), titulo, texto, 0});
         return !r.isValid() || r.toBool();
     }
-    QMessageBox box(QMessageBox::Question, titulo, texto, QMessageBox::Ok | QMessageBox::Cancel, pai);
+    QMessageBox box(QMessageBox::Question, titulo, textoExibicao(texto), QMessageBox::Ok | QMessageBox::Cancel, pai);
     return box.exec() == QMessageBox::Ok;
+}
+
+bool entradaTexto(QWidget *pai, const QString &titulo, const QString &rotulo, QString &resposta)
+{
+    if (TesteDialogos::ativo()) {
+        const QVariant r = TesteDialogos::responder({QStringLiteral("entrada"), titulo, rotulo, 0});
+        if (!r.isValid())
+            return false;
+        resposta = r.toString();
+        return true;
+    }
+    QInputDialog d(pai);
+    d.setWindowTitle(titulo);
+    d.setLabelText(rotulo);
+    d.setOkButtonText(QStringLiteral("OK"));
+    d.setCancelButtonText(QStringLiteral("Cancelar"));
+    if (d.exec() != QDialog::Accepted)
+        return false;
+    resposta = d.textValue();
+    return true;
+}
+
+QString textoExibicao(const QString &texto)
+{
+    QString t = texto;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    t.replace(u'\r', u'\n');
+    return t;
 }
 
 } // namespace korva::ui

@@ -40,4 +40,13 @@ void aviso(QWidget *pai, const QString &texto, const QString &titulo = QStringLi
 void informacao(QWidget *pai, const QString &texto, const QString &titulo = QStringLiteral("Informação"));
 bool pergunta(QWidget *pai, const QString &texto, const QString &titulo = QStringLiteral("Confirmação"));
 
+// A line of text asked in an input box with Portuguese buttons. Returns false
+// when the operator cancelled. Under the test hook the queued answer is the
+// text (an invalid answer cancels).
+bool entradaTexto(QWidget *pai, const QString &titulo, const QString &rotulo, QString &resposta);
+
+// The system's texts break lines with a lone CR, which Qt's labels and boxes
+// do not honour: CR, LF and CR LF all become one line break for display.
+QString textoExibicao(const QString &texto);
+
 } // namespace korva::ui

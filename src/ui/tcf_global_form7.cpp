@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QTableView>
 #include <QToolBar>
+#include <QTimer>
 #include <QToolButton>
 
 namespace korva::ui {
@@ -230,6 +231,21 @@ bool TCF_Global_Form7::previaTecla(QWidget *alvo, QKeyEvent *k)
 
 bool TCF_Global_Form7::filtraTecla(QObject *o, QEvent *e)
 {
+    // A modal dialog of this screen closed: the screen is active again, as
+    // the owner of a closed dialog always is (even without a window manager,
+    // a serial reading goes only to a focused badge field).
+    if (e->type() == QEvent::Hide && o->isWidgetType()) {
+        auto *d = qobject_cast<QDialog *>(o);
+        if (d && d != this && d->isModal() && d->parentWidget() && d->parentWidget()->window() == this && isVisible()) {
+            QPointer<TCF_Global_Form7> eu(this);
+            QTimer::singleShot(0, this, [eu] {
+                QWidget *modal = QApplication::activeModalWidget();
+                if (eu && eu->isVisible() && (!modal || modal == eu))
+                    eu->activateWindow();
+            });
+        }
+        return false;
+    }
     if (e->type() != QEvent::KeyPress || m_reenviando || !o->isWidgetType())
         return false;
     auto *w = static_cast<QWidget *>(o);

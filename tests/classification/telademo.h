@@ -104,7 +104,8 @@ protected:
         [&] { QVERIFY(QTest::qWaitForWindowActive(t.get())); }();
         t->TimerClassificados->stop();
         t->TimerFocoAutomatico->stop();
-        [&] { QTRY_VERIFY(t->ComPortLeitor->aberta()); }();
+        if (t->parametroPeriferico.TipoLeitor == u"S")
+            [&] { QTRY_VERIFY(t->ComPortLeitor->aberta()); }();
         ui::TesteDialogos::limpar();
         return t;
     }
@@ -142,8 +143,9 @@ protected:
         return t;
     }
 
-    void preparar()
-
+    // The demo day; by default with weighings that wait for their sides (the
+    // data of the weighing match), or exactly as the demo ships.
+    void preparar(bool pesagensSemClassificacao = true)
     {
         sessao = std::make_unique<teste::SessaoTeste>();
         hoje = db::fromDelphiDate(Global_Library->DataHoraServidor()).date();
@@ -151,6 +153,7 @@ protected:
         dbtool::OpcoesDemo o;
         o.dia = hoje;
         o.estacao = estacao;
+        o.pesagensSemClassificacao = pesagensSemClassificacao;
         fx().begin();
         dbtool::gerarDemo(fx(), o);
         fx().commit();
@@ -162,7 +165,6 @@ protected:
     }
 
     void encerrar()
-
     {
         Global_Library->DBXConnection.setStatementHook(nullptr);
         ui::TesteDialogos::ativar(false);

@@ -130,6 +130,7 @@ private slots:
         dbtool::OpcoesDemo o;
         o.dia = hoje;
         o.estacao = estacao;
+        o.pesagensSemClassificacao = true;
         sessao->fx().begin();
         dbtool::gerarDemo(sessao->fx(), o);
         sessao->fx().commit();

@@ -176,7 +176,10 @@ private slots:
         const QString antes = t->lblEnderecado->text();
         ui::TesteDialogos::proximaResposta(true);
         t->bEstornoClick();
-        QCOMPARE(textos(), QStringList{QStringLiteral("Confirma o Estorno da Última Classificação realizada ?")});
+        // The question and the notice name the side.
+        const QString lado = QStringLiteral("Sequência ") + sequencia + QStringLiteral(" - Banda B");
+        QCOMPARE(textos(), (QStringList{QStringLiteral("Confirma o Estorno da Última Classificação realizada ?\r") + lado,
+                                        QStringLiteral("Classificação estornada: ") + lado}));
         const QVariantMap r = registro(QStringLiteral("1070"));
         QCOMPARE(r.value(QStringLiteral("CLASSIFICADO")).toInt(), 1);
         QCOMPARE(r.value(QStringLiteral("CLASSIFICADO_BANDA_B")).toInt(), 0);
@@ -220,7 +223,8 @@ private slots:
         QTest::addColumn<bool>("vazia");
         QTest::addColumn<QStringList>("mensagens");
         QTest::newRow("nada a estornar") << true << QStringList{QStringLiteral("Atenção! Não existem classificações a serem estornadas!")};
-        QTest::newRow("cancelado") << false << QStringList{QStringLiteral("Confirma o Estorno da Última Classificação realizada ?")};
+        QTest::newRow("cancelado") << false
+                                   << QStringList{QStringLiteral("Confirma o Estorno da Última Classificação realizada ?\rSequência 36 - Banda B")};
     }
     void estornoSemEfeito()
     {

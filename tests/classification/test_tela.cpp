@@ -7,6 +7,7 @@
 #include "dbtool/demo.h"
 #include "devices/parpty.h"
 #include "devices/portaleitor.h"
+#include "dialogs/som.h"
 #include "dialogs/tf_verificasenha.h"
 #include "session/globallibrary.h"
 #include "support/sessaoteste.h"
@@ -85,6 +86,7 @@ private slots:
         dbtool::OpcoesDemo o;
         o.dia = hoje;
         o.estacao = estacao;
+        o.pesagensSemClassificacao = true;
         sessao->fx().begin();
         dbtool::gerarDemo(sessao->fx(), o);
         sessao->fx().commit();
@@ -169,10 +171,12 @@ private slots:
         t->DBLookupComboBox2->show();
         t->DBLookupComboBox2->setFocus();
         QTRY_VERIFY(t->DBLookupComboBox2->hasFocus());
+        dialogs::tomaUltimoSom();
         pty->enviar(etiqueta(QStringLiteral("1050"), hoje, QStringLiteral("A")).toLatin1() + "\r");
         QTest::qWait(300);
         QVERIFY(!t->cds_Registro.isOpen());
         QVERIFY(ui::TesteDialogos::mostrados().isEmpty());
+        QCOMPARE(dialogs::tomaUltimoSom(), QStringLiteral("erro")); // read it again
         pty->enviar(QByteArrayLiteral("\r"));
         pty->enviar(QByteArrayLiteral("ruído\r"));
         QTest::qWait(200);
@@ -283,7 +287,13 @@ private slots:
         });
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
         QTRY_VERIFY(!t->CheckBoxManual->isChecked());
-        QVERIFY(textos().contains(QStringLiteral("\rUsuário sem permissão para digitação manual de Crachá! \rVerifique as permissões no cadastro de funcionário!")));
+        const QList<ui::DialogoMostrado> mostrados = ui::TesteDialogos::mostrados();
+        const auto recusa = std::find_if(mostrados.cbegin(), mostrados.cend(), [](const ui::DialogoMostrado &d) {
+            return d.texto == QStringLiteral("\rUsuário sem permissão para digitação manual de Crachá! \rVerifique as permissões no cadastro de funcionário!");
+        });
+        QVERIFY(recusa != mostrados.cend());
+        QVERIFY(recusa->autoFechar);
+        QCOMPARE(recusa->fonte, 18);
         QVERIFY(t->EditCracha->isReadOnly()); // back to the serial reader's mode
     }
 
@@ -345,6 +355,7 @@ private slots:
         parametro(QStringLiteral("MODO_CLASSIFICACAO_FINAL"), modo);
         parametro(QStringLiteral("UTILIZA_APONTAMENTO_OCORRENCIA"), ocorrencias);
         sessao->fx().exec(QStringLiteral("UPDATE KORVA.CONFIG_KORVA SET CODIGO_PAIS_EMPRESA = :P"), {{QStringLiteral("P"), pais}});
+        parametro(QStringLiteral("MANTER_FOCO_CLASS_FINAL"), QVariant()); // empty keeps the screen in front
         auto t = abrir();
         QCOMPARE(t->width(), largura);
         QCOMPARE(t->bEstorno->isVisible(), modo == 0);

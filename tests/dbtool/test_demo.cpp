@@ -11,12 +11,20 @@ class TestDemo : public QObject {
     Q_OBJECT
 
 private slots:
+    void diaDeDemonstracao_data()
+    {
+        QTest::addColumn<bool>("pesagensSemClassificacao");
+        QTest::newRow("como a demonstração") << false;
+        QTest::newRow("com pesagens à espera") << true;
+    }
     void diaDeDemonstracao()
     {
+        QFETCH(bool, pesagensSemClassificacao);
         teste::BancoTeste b;
         dbtool::OpcoesDemo o;
         o.dia = QDate(2026, 12, 15);
         o.estacao = QStringLiteral("ESTACAO01");
+        o.pesagensSemClassificacao = pesagensSemClassificacao;
         b.fx().begin();
         dbtool::gerarDemo(b.fx(), o);
         b.fx().commit();
@@ -26,9 +34,24 @@ private slots:
         QCOMPARE(n(QStringLiteral("SELECT COUNT(*) FROM KORVA_PCP.PARAMETRO_BALANCA WHERE TERMINAL_DIF = 1")), 2);
         QVERIFY(n(QStringLiteral("SELECT COUNT(*) FROM KORVA_PEC.REGISTRO_ABATE WHERE DATA_ABATE = TO_DATE('15/12/2026','DD/MM/YYYY') "
                                  "AND NVL(CLASSIFICADO,0) = 0")) >= 200);
-        // Weighings missing, partial (side A only) and from a DIF station.
-        QVERIFY(n(QStringLiteral("SELECT COUNT(*) FROM KORVA_PEC.CARCACA_PESAGEM WHERE PESO2 IS NULL")) > 0);
-        QCOMPARE(n(QStringLiteral("SELECT COUNT(*) FROM KORVA_PEC.CARCACA_PESAGEM WHERE NOME_TERMINAL = 'BALANCADIF'")), 1);
+        // Company 1 classifies before weighing: its scales weighed only
+        // classified sides, the newest of which wait for the scale, so a side
+        // saved now is the newest of "Carcaças Classificadas". The tests' day
+        // has weighings missing, partial (side A only) and from a DIF station.
+        const QString pesagensLivres = QStringLiteral(
+            "SELECT COUNT(*) FROM KORVA_PEC.CARCACA_PESAGEM C JOIN KORVA_PEC.LOTE_ABATE L ON L.ID_LOTE_ABATE = C.ID_LOTE_ABATE "
+            "JOIN KORVA_PEC.ORDEM_COMPRA_GADO O ON O.ID_ORDEM_COMPRA_GADO = L.ID_ORDEM_COMPRA_GADO "
+            "WHERE O.CODIGO_EMPRESA = 1 AND NOT EXISTS (SELECT 1 FROM KORVA_PEC.REGISTRO_ABATE R WHERE R.ID_CARCACA_PESAGEM = C.ID_CARCACA_PESAGEM)");
+        const QString classificadasSemPesagem = QStringLiteral(
+            "SELECT COUNT(*) FROM KORVA_PEC.REGISTRO_ABATE WHERE CODIGO_EMPRESA = 1 AND DATA_ABATE = TO_DATE('15/12/2026','DD/MM/YYYY') "
+            "AND CLASSIFICADO = 1 AND ID_CARCACA_PESAGEM IS NULL");
+        if (pesagensSemClassificacao) {
+            QVERIFY(n(QStringLiteral("SELECT COUNT(*) FROM KORVA_PEC.CARCACA_PESAGEM WHERE PESO2 IS NULL")) > 0);
+            QCOMPARE(n(QStringLiteral("SELECT COUNT(*) FROM KORVA_PEC.CARCACA_PESAGEM WHERE NOME_TERMINAL = 'BALANCADIF'")), 1);
+        } else {
+            QCOMPARE(n(pesagensLivres), 0);
+            QCOMPARE(n(classificadasSemPesagem), 20);
+        }
         // Addresses of both kinds, one blocked, one for pallets, a chamber not released.
         QCOMPARE(n(QStringLiteral("SELECT COUNT(DISTINCT TIPO_ENDERECO) FROM KORVA_MAT.ENDERECO_ALMOXARIFADO")), 2);
         QCOMPARE(n(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.ENDERECO_ALMOXARIFADO WHERE SITUACAO = 'B'")), 1);

@@ -164,6 +164,53 @@ private slots:
         QCOMPARE(escolhePortaImpressora(nullptr), porta);
     }
 
+    // The prompt never runs under the port list, and a long notice wraps
+    // inside its panel instead of being cut.
+    void textoCabeNoPainel()
+    {
+        quandoAparecer([](TF_Mensagem7 *m) {
+            QVERIFY(m->Panel1->alignment() & Qt::AlignLeft);
+            const int fimDoTexto = m->Panel1->indent() + m->Panel1->fontMetrics().horizontalAdvance(m->Panel1->text().trimmed());
+            QVERIFY(fimDoTexto < m->ComboBox1->x());
+            m->SpeedButton1->click();
+        });
+        escolhePortaImpressora(nullptr);
+        quandoAparecer([](TF_Mensagem7 *m) {
+            QVERIFY(m->Panel1->wordWrap());
+            const QRect area = m->Panel1->contentsRect();
+            QVERIFY(m->Panel1->fontMetrics().boundingRect(QRect(0, 0, area.width(), 0), Qt::TextWordWrap, m->Panel1->text()).height()
+                    <= area.height());
+            m->SpeedButton1->click();
+        });
+        mostraAviso(nullptr, QStringLiteral("Operação não permitida! Endereço não localizado ou não disponível!"));
+    }
+
+    // CR, LF and CR LF all break the line on screen; the text kept for the
+    // record is the system's own.
+    void quebrasDeLinha_data()
+    {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("exibido");
+        QTest::newRow("CR") << "\rUsuário sem permissão! \rVerifique!" << "\nUsuário sem permissão! \nVerifique!";
+        QTest::newRow("LF") << "linha 1\nlinha 2" << "linha 1\nlinha 2";
+        QTest::newRow("CR LF") << "linha 1\r\nlinha 2" << "linha 1\nlinha 2";
+        QTest::newRow("sem quebra") << "Crachá inexistente ou Já foi Lido ! " << "Crachá inexistente ou Já foi Lido ! ";
+    }
+    void quebrasDeLinha()
+    {
+        QFETCH(QString, texto);
+        QFETCH(QString, exibido);
+        QCOMPARE(ui::textoExibicao(texto), exibido);
+        quandoAparecer([=](TF_Mensagem7 *m) {
+            QCOMPARE(m->lblMensagem->text(), exibido);
+            m->SpeedButton1->click();
+        });
+        exibeMensagem(nullptr, texto, 18);
+        ui::TesteDialogos::ativar(true);
+        exibeMensagem(nullptr, texto, 18);
+        QCOMPARE(ui::TesteDialogos::ultimoTexto(), texto);
+    }
+
     void exibeMensagemUsaORotuloGrande()
     {
         quandoAparecer([](TF_Mensagem7 *m) {
