@@ -5,6 +5,8 @@
 //              [--empresa N] [--nao-modal]
 // Exit code 0 on success; on a library error its message goes to stderr and
 // the exit code is 1 (2 for a usage error).
+#include "host/traducoes.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QLibrary>
@@ -25,6 +27,8 @@ static QString opcao(const QStringList &args, const QString &nome)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    // The library uses this application: Qt's own texts are ours to translate.
+    korva::host::instalarTraducoesQt();
     QTextStream err(stderr);
     const QStringList args = app.arguments();
 
