@@ -100,6 +100,17 @@ class TestRastreabilidade : public QObject, protected teste::TelaDemo {
         ler(t, etiqueta(cracha, banda));
         gravar(t);
     }
+    // The side saved with only its own requests and log rows left to look at
+    // (side B after its side A), and no word to the operator.
+    void gravaSoEsteLado(TF_ClassificacaoFinal &t, const QString &cracha, const QString &banda)
+    {
+        if (banda == u"B")
+            gravaLado(t, cracha, QStringLiteral("A"));
+        esquece();
+        gravaLado(t, cracha, banda);
+        QCOMPARE(textos(), QStringList());
+        verificaLinhaSegue(t, cracha, banda);
+    }
     // Saved, printed and ready for the next side, with the OK sound.
     void verificaLinhaSegue(TF_ClassificacaoFinal &t, const QString &cracha, const QString &banda)
     {
@@ -133,12 +144,7 @@ private slots:
         if (banda.isEmpty())
             parametro(QStringLiteral("UTILIZA_DESCLASSIFICACAO_BANDA"), 0);
         auto t = abrir();
-        if (banda == u"B")
-            gravaLado(*t, cracha, QStringLiteral("A"));
-        esquece();
-        gravaLado(*t, cracha, banda);
-        QCOMPARE(textos(), QStringList());
-        verificaLinhaSegue(*t, cracha, banda);
+        gravaSoEsteLado(*t, cracha, banda);
         QCOMPARE(bandas(kClassificacao), enviadas);
         const QString sequencial = registro(cracha).value(QStringLiteral("SEQUENCIA_ABATE")).toString();
         const QList<LinhaLog> linhas = log();
@@ -364,12 +370,7 @@ private slots:
                   {{QStringLiteral("E"), estacao}});
         auto t = abrir();
         QVERIFY(t->FVerificaTerminalDIF);
-        if (banda == u"B")
-            gravaLado(*t, cracha, QStringLiteral("A"));
-        esquece();
-        gravaLado(*t, cracha, banda);
-        QCOMPARE(textos(), QStringList());
-        verificaLinhaSegue(*t, cracha, banda);
+        gravaSoEsteLado(*t, cracha, banda);
         QCOMPARE(sequencia(), enviados);
         for (const QJsonObject &o : recebidos(kClassificacao)) {
             QCOMPARE(o.value(QStringLiteral("in_peso")).toString(), QStringLiteral("-1.00"));
