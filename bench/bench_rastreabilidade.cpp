@@ -86,6 +86,8 @@ public:
         // a screen whose address list is still open; its questions are not
         // what is measured here.
         fx().exec(QStringLiteral("UPDATE KORVA_PEC.PARAMETROS SET VALIDA_DESTINO_CAMARA = 0 WHERE CODIGO_EMPRESA = 1"));
+        // Room at the demo's addresses for every side the scenarios save.
+        fx().exec(QStringLiteral("UPDATE KORVA_MAT.ENDERECO_ALMOXARIFADO SET NUMERO_POSICOES = 100000"));
         ui::TesteDialogos::ativar();
         db::Query q(fx().conexao(), QStringLiteral("SELECT SUBSTR(CRACHA, 1, 4) C FROM KORVA_PEC.REGISTRO_ABATE WHERE CODIGO_EMPRESA = 1 "
                                                    "AND DATA_ABATE = :D AND NVL(CLASSIFICADO, 0) = 0 AND NVL(CLASSIFICADO_BANDA_B, 0) = 0 "
