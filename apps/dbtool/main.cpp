@@ -5,10 +5,13 @@
 //   korva-db resumo <pasta>
 //   korva-db livres <pasta> [--empresa N] [--quantos N]
 //   korva-db linha <pasta> [--empresa N] [--ritmo SEGUNDOS] [--limite N] [--leitor ARQ] [--impressoras PASTA]
+//   korva-db modo-ia <pasta> [--empresa N] [--desligar]
+//   korva-db integracao <pasta> [--quantos N]
 // Credentials of a database created here are kept in <pasta>/credenciais.ini
 // (readable only by its owner); the demo's settings file for the library is
 // <pasta>/classificacaofinal.ini.
 #include "dbtool/demo.h"
+#include "dbtool/integracao.h"
 #include "dbtool/linha.h"
 
 #include "db/erros.h"
@@ -93,7 +96,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     if (args.size() < 2) {
-        out << "uso: korva-db criar|demo|historico|resumo <pasta> [opções]\n";
+        out << "uso: korva-db criar|demo|historico|resumo|livres|linha|modo-ia|integracao <pasta> [opções]\n";
         return 2;
     }
     const QString cmd = args[0];
@@ -171,6 +174,14 @@ int main(int argc, char **argv)
             if (!r.naoGravados.isEmpty())
                 out << "Não gravados: " << r.naoGravados.join(QStringLiteral(", ")) << "\n";
             return r.gravados == r.lidos ? 0 : 1;
+        } else if (cmd == u"modo-ia") {
+            const int empresa = option(args, QStringLiteral("--empresa"), QStringLiteral("1")).toInt();
+            const bool ligada = !args.contains(QStringLiteral("--desligar"));
+            defineClassificacaoAutomatica(f, empresa, ligada);
+            out << "Empresa " << empresa
+                << (ligada ? ": a qualidade vem da classificação automática (modo 2, korva-ia)\n" : ": sem classificação automática\n");
+        } else if (cmd == u"integracao") {
+            out << ultimasIntegracoes(f, option(args, QStringLiteral("--quantos"), QStringLiteral("10")).toInt());
         } else {
             out << "comando desconhecido: " << cmd << "\n";
             return 2;

@@ -253,11 +253,8 @@ void TF_ClassificacaoFinal::aposConfirmar()
     } catch (const ErroBanco &e) {
         ExibeMensagem(e.mensagem(), 12);
     }
-    if (ecoTrace) {
-        EnviaClassificacaoEcoTrace(vBanda);
-        EnviaPesoResgateEcoTrace(numero(cds_Registro.value(QStringLiteral("ID_REGISTRO_ABATE"))),
-                                 numero(cds_Registro.value(QStringLiteral("ID_LOTE_ABATE"))));
-    }
+    if (ecoTrace)
+        entregaRastreabilidade();
     CDS_Camara.close();
     if (!DBEditEnderecamento->text().isEmpty()) {
         try {
@@ -384,12 +381,5 @@ void TF_ClassificacaoFinal::cds_RegistroReconcileError(db::ClientDataSet &, cons
     // weighing, history and occurrences written for it go back with it.
     vConfirmaTransacao = false;
 }
-
-// ---------------------------------------------------------------- traceability hand-off
-
-// The hand-off to the traceability service is its own piece of work; the
-// save already calls it where it belongs, after the commit.
-void TF_ClassificacaoFinal::EnviaClassificacaoEcoTrace(const QString &) {}
-void TF_ClassificacaoFinal::EnviaPesoResgateEcoTrace(double, double) {}
 
 } // namespace korva::classificacao

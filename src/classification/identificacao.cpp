@@ -114,26 +114,6 @@ static void recargaConfirmacaoGenero(TF_ClassificacaoFinal &t)
     t.cds_Idade.open();
 }
 
-void TF_ClassificacaoFinal::AplicaClassificacaoAutomatica()
-{
-    const int modo = Q_Parametros.inteiro(QStringLiteral("UTILIZA_CLASS_AUTO_CARCACA"));
-    if (modo == 1) {
-        // The quality an upstream automatic classification recorded on the side.
-        if (cds_Registro.isEmpty())
-            return;
-        const bool ladoA = vBanda == u"A" || vBanda == u"AB";
-        const QVariant auto_ = cds_Registro.value(ladoA ? QStringLiteral("ID_CLASSIFICACAO_AUTO") : QStringLiteral("ID_CLASSIFICACAO_AUTO_B"));
-        if (!db::isNull(auto_) && auto_.toDouble() != 0) {
-            if (!cds_Qualidade.isOpen())
-                cds_Qualidade.open();
-            campoQualidade->posiciona(cds_Registro.value(ladoA ? QStringLiteral("ID_QUALIDADE") : QStringLiteral("ID_QUALIDADE_B")));
-            QApplication::processEvents();
-        }
-    } else if (modo == 2) {
-        throw Erro(QStringLiteral("Atenção! A consulta da Classificação Automatizada 2.0 ainda não está disponível nesta estação."));
-    }
-}
-
 // ---------------------------------------------------------------- serial reader
 
 void TF_ClassificacaoFinal::DataPacketLeitorPacket(const QString &pacote)

@@ -127,6 +127,9 @@ public:
     void CheckBoxManualClick(QObject *sender);
     void ExecutaComandoLeitor(QString texto);
     void AplicaClassificacaoAutomatica();
+    // Mode 2: the quality of the side from the automatic classification
+    // service; a failure shows its message, clears the quality and aborts.
+    void ConsultaQualidadeIA(const QString &sequencia, int banda, const QDate &dataAbate);
     void FormKeyDown(int &Key, Qt::KeyboardModifiers Shift) override;
     void FormKeyPress(QChar &Key) override;
     void EditCrachaKeyPress(QChar &Key);
@@ -173,7 +176,7 @@ public:
     bool ValidaCapacidadeEndereco(double idEndereco);
     bool F_ValidaEndereco(double P_Id_endereco_almoxarifado, double Id_Especie_gado);
     void ValidaDestinoCamara();
-    // Traceability hand-off after the commit.
+    // Traceability hand-off after the commit (rastreabilidade.cpp).
     void EnviaClassificacaoEcoTrace(const QString &pBanda);
     void EnviaPesoResgateEcoTrace(double idRegistroAbate, double idLoteAbate);
 
@@ -185,6 +188,8 @@ private:
     void aposConfirmar();
     void reiniciaParaProximaCarcaca();
     void falhaDeBanco(const Erro &e);
+    // Both hand-offs of a committed side; a failure is shown and logged, never raised.
+    void entregaRastreabilidade();
     void recarregaCamara();
     void gravaAnomalia(const QString &motivo);
     void atualizaPesagem(double &classePesagem);

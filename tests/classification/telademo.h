@@ -7,6 +7,7 @@
 #include "devices/parpty.h"
 #include "devices/portaleitor.h"
 #include "session/globallibrary.h"
+#include "simulators/servicosimulado.h"
 #include "support/sessaoteste.h"
 #include "ui/operador.h"
 
@@ -25,6 +26,9 @@ protected:
 
     std::unique_ptr<teste::SessaoTeste> sessao;
     std::unique_ptr<teste::ParPty> pty;
+    // The traceability and automatic classification services the demo's
+    // integration rows point at, in threads of this process.
+    std::unique_ptr<sim::ServicoEmThread> ecotrace, ia;
     QDate hoje;
     QString estacao;
 
@@ -154,6 +158,12 @@ protected:
         o.dia = hoje;
         o.estacao = estacao;
         o.pesagensSemClassificacao = pesagensSemClassificacao;
+        ecotrace = std::make_unique<sim::ServicoEmThread>(sim::TipoServico::EcoTrace);
+        ia = std::make_unique<sim::ServicoEmThread>(sim::TipoServico::ClassificacaoIA);
+        o.ecotraceUrl = ecotrace->url();
+        o.iaUrl = ia->url();
+        o.senhaEcotrace = QStringLiteral("senha-ecotrace");
+        o.senhaIa = QStringLiteral("senha-ia");
         fx().begin();
         dbtool::gerarDemo(fx(), o);
         fx().commit();
@@ -170,6 +180,8 @@ protected:
         ui::TesteDialogos::ativar(false);
         pty.reset();
         sessao.reset();
+        ecotrace.reset();
+        ia.reset();
     }
 };
 

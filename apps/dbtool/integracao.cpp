@@ -1,0 +1,67 @@
+#include "dbtool/integracao.h"
+
+#include "db/erros.h"
+
+#include <QRegularExpression>
+
+namespace korva::dbtool {
+
+void defineClassificacaoAutomatica(Fixture &f, int empresa, bool ligada)
+{
+    if (f.scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_PEC.PARAMETROS WHERE CODIGO_EMPRESA = :E"), {{QStringLiteral("E"), empresa}}).toInt() == 0)
+        throw Erro(QStringLiteral("A empresa %1 não tem parâmetros de abate").arg(empresa));
+    if (!ligada) {
+        f.exec(QStringLiteral("UPDATE KORVA_PEC.PARAMETROS SET UTILIZA_CLASS_AUTO_CARCACA = 0 WHERE CODIGO_EMPRESA = :E"),
+               {{QStringLiteral("E"), empresa}});
+        return;
+    }
+    f.exec(QStringLiteral("UPDATE KORVA_PEC.PARAMETROS SET UTILIZA_CLASS_AUTO_CARCACA = 2,\n"
+                          "       ID_API_CLASS_AUTO_CARCACA = NVL(ID_API_CLASS_AUTO_CARCACA,\n"
+                          "           (SELECT MIN(ID_INTEGRACAO_API) FROM KORVA_MAT.INTEGRACAO_RECURSO WHERE NOME_RECURSO = 'ConsultaSequencial'))\n"
+                          " WHERE CODIGO_EMPRESA = :E"),
+           {{QStringLiteral("E"), empresa}});
+}
+
+QString mascaraSegredos(const QString &texto)
+{
+    static const QRegularExpression membro(QStringLiteral(R"re(("(?:password|senha|token|x-access-token)"\s*:\s*)"(?:[^"\\]|\\.)*")re"),
+                                           QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression portador(QStringLiteral(R"re(\b(Bearer)\s+[^\s"',;]+)re"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression cabecalho(QStringLiteral(R"re(\b(x-access-token)\s*:\s*[^\s"',;]+)re"), QRegularExpression::CaseInsensitiveOption);
+    QString t = texto;
+    t.replace(membro, QStringLiteral("\\1\"***\""));
+    t.replace(portador, QStringLiteral("\\1 ***"));
+    t.replace(cabecalho, QStringLiteral("\\1: ***"));
+    return t;
+}
+
+QString ultimasIntegracoes(Fixture &f, int quantos)
+{
+    // The first id of the last rows, then those rows with their texts.
+    db::Query ids(f.conexao(), QStringLiteral("SELECT ID_INTEGRACAO_LOG FROM KORVA_MAT.INTEGRACAO_LOG ORDER BY ID_INTEGRACAO_LOG DESC"));
+    ids.open();
+    if (ids.isEmpty() || quantos <= 0)
+        return QStringLiteral("Nenhuma chamada registrada em KORVA_MAT.INTEGRACAO_LOG.\n");
+    db::Query q(f.conexao(), QStringLiteral("SELECT L.ID_INTEGRACAO_LOG, L.DATA_HORA, R.NOME_RECURSO, L.IDENTIFICADOR, L.SITUACAO,\n"
+                                            "       L.JSON_ENVIO, L.MENSAGEM_RETORNO\n"
+                                            "  FROM KORVA_MAT.INTEGRACAO_LOG L\n"
+                                            "  LEFT JOIN KORVA_MAT.INTEGRACAO_RECURSO R ON R.ID_INTEGRACAO_RECURSO = L.ID_INTEGRACAO_RECURSO\n"
+                                            " WHERE L.ID_INTEGRACAO_LOG >= :DESDE\n"
+                                            " ORDER BY L.ID_INTEGRACAO_LOG"));
+    q.bind(QStringLiteral("DESDE"), ids.valueAt(qMin(quantos, ids.recordCount()) - 1, QStringLiteral("ID_INTEGRACAO_LOG")), db::FieldType::Float);
+    q.open();
+    QString out;
+    for (int r = 0; r < q.recordCount(); ++r) {
+        auto campo = [&](const char *nome) { return q.valueAt(r, QString::fromLatin1(nome)).toString(); };
+        const QString recurso = campo("NOME_RECURSO");
+        out += QStringLiteral("#%1  %2  %3  %4\n")
+                   .arg(campo("ID_INTEGRACAO_LOG"), campo("DATA_HORA"), recurso.isEmpty() ? QStringLiteral("(sem recurso)") : recurso,
+                        campo("SITUACAO"));
+        out += QStringLiteral("    %1\n").arg(campo("IDENTIFICADOR"));
+        out += QStringLiteral("    enviado:  %1\n").arg(mascaraSegredos(campo("JSON_ENVIO")));
+        out += QStringLiteral("    resposta: %1\n").arg(mascaraSegredos(campo("MENSAGEM_RETORNO")));
+    }
+    return out;
+}
+
+} // namespace korva::dbtool

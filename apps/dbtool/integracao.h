@@ -1,0 +1,24 @@
+#pragma once
+// What the database tool does for the integrations of a station: the
+// automatic classification mode of a company, and the last rows of the
+// integration log as a person reads them.
+#include "dbtool/fixture.h"
+
+namespace korva::dbtool {
+
+// Mode 2 (the quality from the automatic classification service) for a
+// company, or back to no automatic classification. A company without a
+// classification API gets the API whose resources include the quality
+// query. Raises when the company has no slaughter parameters.
+void defineClassificacaoAutomatica(Fixture &f, int empresa, bool ligada);
+
+// The last `quantos` rows of KORVA_MAT.INTEGRACAO_LOG, oldest first: when,
+// resource, item, outcome, what was sent and what came back. Passwords and
+// tokens that a row may quote are masked.
+QString ultimasIntegracoes(Fixture &f, int quantos);
+
+// A log text with the values of password and token members, and bearer
+// tokens, replaced by ***.
+QString mascaraSegredos(const QString &texto);
+
+} // namespace korva::dbtool

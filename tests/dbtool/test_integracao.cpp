@@ -1,0 +1,106 @@
+// The database tool's integration commands: the automatic classification
+// switch of a company and the last rows of the integration log.
+#include "db/erros.h"
+#include "db/query.h"
+#include "dbtool/demo.h"
+#include "dbtool/integracao.h"
+#include "support/bancoteste.h"
+
+#include <QtTest>
+
+using namespace korva;
+
+class TestIntegracaoFerramenta : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<teste::BancoTeste> banco;
+    dbtool::Fixture &fx() { return banco->fx(); }
+
+    void linhaDeLog(int recurso, const QString &identificador, const QString &situacao, const QString &envio, const QString &mensagem)
+    {
+        fx().exec(QStringLiteral("BEGIN korva_mat.pkg_integracao_log.inserir_log_ecotrace(:R, '05/03/2026  07:04:09', :I, :R, :S, :E, "
+                                 "NULL, :M); END;"),
+                  {{QStringLiteral("R"), recurso}, {QStringLiteral("I"), identificador}, {QStringLiteral("S"), situacao},
+                   {QStringLiteral("E"), envio}, {QStringLiteral("M"), mensagem}});
+    }
+    QVariantMap parametros(int empresa)
+    {
+        db::Query q(fx().conexao(), QStringLiteral("SELECT UTILIZA_CLASS_AUTO_CARCACA, ID_API_CLASS_AUTO_CARCACA FROM KORVA_PEC.PARAMETROS "
+                                                   "WHERE CODIGO_EMPRESA = :E"));
+        q.bind(QStringLiteral("E"), empresa);
+        q.open();
+        return {{QStringLiteral("modo"), q.value(0)}, {QStringLiteral("api"), q.value(1)}};
+    }
+
+private slots:
+    void init()
+    {
+        banco = std::make_unique<teste::BancoTeste>();
+        dbtool::OpcoesDemo o;
+        o.estacao = QStringLiteral("ESTACAO01");
+        fx().begin();
+        dbtool::gerarDemo(fx(), o);
+        fx().commit();
+    }
+    void cleanup() { banco.reset(); }
+
+    // On and off per company; a company without a classification API gets the
+    // one that answers the quality query.
+    void modoDaClassificacaoAutomatica()
+    {
+        dbtool::defineClassificacaoAutomatica(fx(), 1, true);
+        QCOMPARE(parametros(1).value(QStringLiteral("modo")).toInt(), 2);
+        QCOMPARE(parametros(1).value(QStringLiteral("api")).toInt(), 2);
+        QCOMPARE(parametros(2).value(QStringLiteral("modo")).toInt(), 0);
+        dbtool::defineClassificacaoAutomatica(fx(), 2, true);
+        QCOMPARE(parametros(2).value(QStringLiteral("modo")).toInt(), 2);
+        QCOMPARE(parametros(2).value(QStringLiteral("api")).toInt(), 2);
+        dbtool::defineClassificacaoAutomatica(fx(), 1, false);
+        QCOMPARE(parametros(1).value(QStringLiteral("modo")).toInt(), 0);
+        QVERIFY_THROWS_EXCEPTION(Erro, dbtool::defineClassificacaoAutomatica(fx(), 9, true));
+    }
+
+    // The last rows, oldest first, with the resource's name.
+    void ultimasLinhas()
+    {
+        QVERIFY(dbtool::ultimasIntegracoes(fx(), 5).startsWith(QStringLiteral("Nenhuma chamada")));
+        linhaDeLog(1, QStringLiteral("Lote 1-1 - Sequêncial 1 - Banda 1"), QStringLiteral("Executada"), QStringLiteral("{\"in_nr_banda\":1}"),
+                   QStringLiteral("primeira"));
+        linhaDeLog(1, QStringLiteral("Lote 1-1 - Sequêncial 2 - Banda 1"), QStringLiteral("Executada"), QStringLiteral("{\"in_nr_banda\":1}"),
+                   QStringLiteral("segunda"));
+        linhaDeLog(0, QStringLiteral("Registro 7 - Sequêncial 2 - Banda A"), QStringLiteral("Falha na Execução"),
+                   QStringLiteral("Problema na preparação do envio em EnviaClassificacaoEcoTrace"), QStringLiteral("terceira"));
+        const QString duas = dbtool::ultimasIntegracoes(fx(), 2);
+        QVERIFY2(!duas.contains(QStringLiteral("primeira")), qPrintable(duas));
+        QVERIFY(duas.indexOf(QStringLiteral("segunda")) < duas.indexOf(QStringLiteral("terceira")));
+        QVERIFY(duas.contains(QStringLiteral("EnviaClassificacaoAbate  Executada")));
+        QVERIFY(duas.contains(QStringLiteral("(sem recurso)  Falha na Execução")));
+        QVERIFY(duas.contains(QStringLiteral("Registro 7 - Sequêncial 2 - Banda A")));
+        QCOMPARE(dbtool::ultimasIntegracoes(fx(), 50).count(QStringLiteral("\n#")) + 1, 3);
+    }
+
+    // Whatever a row may quote, no password or token reaches the screen.
+    void segredosMascarados_data()
+    {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("mascarado");
+        QTest::newRow("senha") << "{\"email\":\"a@b\",\"password\":\"s3gr\\\"edo\"}" << "{\"email\":\"a@b\",\"password\":\"***\"}";
+        QTest::newRow("token") << "{\"token\": \"sim-0123abcd\",\"msg\":\"ok\"}" << "{\"token\": \"***\",\"msg\":\"ok\"}";
+        QTest::newRow("cabeçalho") << "x-access-token: abc; {\"X-Access-Token\":\"abc\"}" << "x-access-token: ***; {\"X-Access-Token\":\"***\"}";
+        QTest::newRow("portador") << "Authorization: Bearer eyJhbGciOi.x-y" << "Authorization: Bearer ***";
+        QTest::newRow("nada a esconder") << "{\"in_nr_banda\":1,\"msg\":\"token expirado\"}" << "{\"in_nr_banda\":1,\"msg\":\"token expirado\"}";
+    }
+    void segredosMascarados()
+    {
+        QFETCH(QString, texto);
+        QFETCH(QString, mascarado);
+        QCOMPARE(dbtool::mascaraSegredos(texto), mascarado);
+        linhaDeLog(1, QStringLiteral("x"), QStringLiteral("Falha na Execução"), texto, texto);
+        const QString listado = dbtool::ultimasIntegracoes(fx(), 1);
+        QVERIFY(listado.contains(QStringLiteral("enviado:  ") + mascarado));
+        QVERIFY(listado.contains(QStringLiteral("resposta: ") + mascarado));
+    }
+};
+
+QTEST_MAIN(TestIntegracaoFerramenta)
+#include "test_integracao.moc"
