@@ -13,6 +13,7 @@
 
 #include "db/erros.h"
 #include "db/embedded/setup.h"
+#include "platform/arquivos.h"
 #include "platform/estacao.h"
 
 #include <QCoreApplication>
@@ -43,6 +44,7 @@ static QString novaSenha()
 static void gravarConfiguracaoDemo(const QString &pasta, const Credenciais &c, const OpcoesDemo &o)
 {
     const QString ini = QDir(pasta).filePath(QStringLiteral("classificacaofinal.ini"));
+    platform::criaArquivoPrivado(ini); // it keeps the role's password
     {
         QSettings s(ini, QSettings::IniFormat);
         s.setValue(QStringLiteral("banco/senha_papel"), c.senhaPapel);
@@ -53,15 +55,10 @@ static void gravarConfiguracaoDemo(const QString &pasta, const Credenciais &c, c
         s.setValue(QStringLiteral("portas/TSPRN"), QDir(pasta).filePath(QStringLiteral("spooler.pdf")));
         s.setValue(QStringLiteral("pastas/trabalho"), QDir(pasta).filePath(QStringLiteral("trabalho")));
     }
-    QFile::setPermissions(ini, QFile::ReadOwner | QFile::WriteOwner);
-    QFile conexao(QDir(pasta).filePath(QStringLiteral("conexao.txt")));
-    if (conexao.open(QIODevice::WriteOnly)) {
-        conexao.write(QStringLiteral("SERVER NAME=sqlite:%1\nUSER NAME=%2\nPASSWORD=%3\nDEFAULT COMPANY=1\n")
-                          .arg(pasta, c.usuario, c.senha)
-                          .toLocal8Bit());
-        conexao.close();
-        conexao.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    }
+    platform::gravaArquivoPrivado(QDir(pasta).filePath(QStringLiteral("conexao.txt")),
+                                  QStringLiteral("SERVER NAME=sqlite:%1\nUSER NAME=%2\nPASSWORD=%3\nDEFAULT COMPANY=1\n")
+                                      .arg(pasta, c.usuario, c.senha)
+                                      .toLocal8Bit());
 }
 
 static Credenciais lerCredenciais(const QString &pasta)
@@ -79,13 +76,13 @@ static Credenciais lerCredenciais(const QString &pasta)
 static void gravarCredenciais(const QString &pasta, const Credenciais &c)
 {
     const QString file = QDir(pasta).filePath(QStringLiteral("credenciais.ini"));
+    platform::criaArquivoPrivado(file);
     {
         QSettings s(file, QSettings::IniFormat);
         s.setValue(QStringLiteral("banco/usuario"), c.usuario);
         s.setValue(QStringLiteral("banco/senha"), c.senha);
         s.setValue(QStringLiteral("banco/senha_papel"), c.senhaPapel);
     }
-    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
 }
 
 int main(int argc, char **argv)

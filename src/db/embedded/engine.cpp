@@ -53,6 +53,26 @@ EmbeddedEngine::EmbeddedEngine(Connection &owner, sqlite3 *db, const QString &fo
                                const QString &password)
     : m_owner(owner), m_db(db), m_folder(folder), m_user(user.trimmed().toUpper())
 {
+    try {
+        abrir(folder, password);
+    } catch (...) {
+        // No destructor runs for a half-built engine: its statements must go
+        // now, or the SQLite handle can never close (a refused login would
+        // keep every file of the database open).
+        finalizaComandos();
+        throw;
+    }
+}
+
+void EmbeddedEngine::finalizaComandos()
+{
+    for (sqlite3_stmt *s : std::as_const(m_statements))
+        sqlite3_finalize(s);
+    m_statements.clear();
+}
+
+void EmbeddedEngine::abrir(const QString &folder, const QString &password)
+{
     sqlite3_extended_result_codes(m_db, 1);
     for (const QString &schema : schemas()) {
         const QString file = QDir(folder).filePath(schemaFile(schema));
@@ -72,11 +92,7 @@ EmbeddedEngine::EmbeddedEngine(Connection &owner, sqlite3 *db, const QString &fo
         throw ErroBanco(QStringLiteral("ORA-01017: nome do usuário/senha inválido; logon negado"));
 }
 
-EmbeddedEngine::~EmbeddedEngine()
-{
-    for (sqlite3_stmt *s : std::as_const(m_statements))
-        sqlite3_finalize(s);
-}
+EmbeddedEngine::~EmbeddedEngine() { finalizaComandos(); }
 
 void EmbeddedEngine::check(int rc, const QString &context)
 {

@@ -62,6 +62,8 @@ public:
     static QByteArray newSalt();
 
 private:
+    void abrir(const QString &folder, const QString &password);
+    void finalizaComandos();
     void setRole(const QString &sql);
     sqlite3_stmt *prepare(const QString &sqliteSql);
     ResultSet step(sqlite3_stmt *stmt, const QSet<QString> &quotedNames);
