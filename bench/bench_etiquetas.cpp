@@ -139,7 +139,7 @@ int main(int argc, char **argv)
 
     // Field-based generation: the built statement, its rows and their lines.
     {
-        auto canal = TCanalImpressora::abrir(QStringLiteral("LPT1"), CodificacaoCanal::Latin1);
+        auto canal = TCanalImpressora::abrir(QStringLiteral("LPT1"), CodificacaoCanal::PaginaCodigo);
         db::Query etiqueta(sessao.conexao(), montada);
         relogio.restart();
         for (int i = 0; i < kCrachasMedidos; ++i) {

@@ -7,6 +7,8 @@
 // line, which every local user can read.
 // Exit code 0 on success; on a library error its message goes to stderr and
 // the exit code is 1 (2 for a usage error).
+#include "host/traducoes.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QLibrary>
@@ -27,6 +29,8 @@ static QString opcao(const QStringList &args, const QString &nome)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    // The library uses this application: Qt's own texts are ours to translate.
+    korva::host::instalarTraducoesQt();
     QTextStream err(stderr);
     const QStringList args = app.arguments();
 

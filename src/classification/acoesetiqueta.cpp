@@ -29,26 +29,6 @@ const QString kSemLayout = QStringLiteral("É necessário informar o layout e qu
 // Blank labels wait this long before the first copy.
 constexpr unsigned long kEsperaEtiquetaBrancoMs = 1500;
 
-// The three parameters a blank label needs, typed and left NULL: the
-// statement then finds no carcass and every field comes out empty.
-void parametrosEmBranco(db::Query &q, int layout)
-{
-    const struct {
-        const char *nome;
-        const char *mensagem;
-        db::FieldType tipo;
-    } parametros[] = {
-        {"CRACHA", "Atenção! Parametro cracha, não localizado no Layoult ", db::FieldType::Integer},
-        {"DATA_ABATE", "Atenção! Parametro Data Abate, não localizado no Layoult ", db::FieldType::DateTime},
-        {"EMPRESA", "Atenção! Parametro Empresa, não localizado no Layoult ", db::FieldType::Integer},
-    };
-    for (const auto &p : parametros)
-        if (!q.hasParam(QString::fromLatin1(p.nome)))
-            throw Erro(QString::fromUtf8(p.mensagem) + QString::number(layout));
-    for (const auto &p : parametros)
-        q.bindNull(QString::fromLatin1(p.nome), p.tipo);
-}
-
 // The screen's label job; a screen whose start-up failed has none.
 TImprimeEtqClass &trabalho(const std::unique_ptr<TImprimeEtqClass> &job)
 {
@@ -195,10 +175,8 @@ void TF_ClassificacaoFinal::b_EtiquetaBrancoClick()
                                  .toString());
     const bool simultanea = Q_Parametros.inteiro(QStringLiteral("UTILIZA_ETIQUETAS_SIMULTANEAS")) == 1;
     if (simultanea) {
-        // The empty entry of a port list is not a printer.
         for (QComboBox *c : {cmbPorta1, cmbPorta2})
-            if (c->currentIndex() >= 0 && !c->currentText().isEmpty())
-                dlg.adicionaPorta(c->currentText());
+            dlg.adicionaPortaSelecionada(*c);
     }
     const int resultado = dlg.executar();
     porta = simultanea ? dlg.porta() : cmbPorta1->currentText();
@@ -228,7 +206,7 @@ void TF_ClassificacaoFinal::ImprimeEtiquetaBranco()
 
     // Whatever happens from here on, the channel is closed (by its
     // destructor on failure) and the working statement cleared.
-    std::unique_ptr<TCanalImpressora> canal = TCanalImpressora::abrir(porta, CodificacaoCanal::Latin1);
+    std::unique_ptr<TCanalImpressora> canal = TCanalImpressora::abrir(porta, CodificacaoCanal::PaginaCodigo);
     struct Limpeza {
         TF_ClassificacaoFinal *tela;
         ~Limpeza()
@@ -246,7 +224,7 @@ void TF_ClassificacaoFinal::ImprimeEtiquetaBranco()
                             .toString();
     Q_SQL->close();
     Q_SQL->setSql(sql);
-    parametrosEmBranco(*Q_SQL, layout_impressao);
+    ParametrosEtiquetaBranco(*Q_SQL, layout_impressao);
     Q_SQL->open(); // the column types decide each field's expression
 
     Q_Campos->close();
@@ -259,7 +237,7 @@ void TF_ClassificacaoFinal::ImprimeEtiquetaBranco()
     Q_Campos->close();
 
     Q_SQL->setSql(FinalizaSQLEtiqueta(TempSQL, sql));
-    parametrosEmBranco(*Q_SQL, layout_impressao);
+    ParametrosEtiquetaBranco(*Q_SQL, layout_impressao);
     Q_SQL->open();
 
     lblEtiquetas->show();

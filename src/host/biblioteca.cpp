@@ -5,6 +5,7 @@
 #include "dialogs/tf_pesquisaglobal7.h"
 #include "dialogs/tf_pesquisaglobal7report.h"
 #include "db/types.h"
+#include "host/traducoes.h"
 #include "session/globallibrary.h"
 #include "ui/operador.h"
 
@@ -24,7 +25,8 @@ QApplication *g_app = nullptr; // only when the host had none
 std::function<QDateTime()> g_relogio;
 std::function<QDialog *()> g_fabrica;
 QPointer<QDialog> g_ultimaTela;
-QList<QPointer<QDialog>> g_telas;
+QList<QPointer<QDialog>> g_telas;     // non-modal screens still open
+QList<QPointer<QDialog>> g_fechadas;  // closed, to be released by the host's loop
 
 int g_argc = 1;
 char g_arg0[] = "ClassificacaoFinal";
@@ -39,8 +41,10 @@ void iniciar()
         throw Erro(QStringLiteral("A biblioteca já foi finalizada (LibExit); nenhuma outra chamada é aceita."));
     if (g_iniciada)
         return;
-    if (!QApplication::instance())
+    if (!QApplication::instance()) {
         g_app = new QApplication(g_argc, g_argv);
+        instalarTraducoesQt();
+    }
     if (!Global_Library)
         Global_Library = new TGlobal_Library;
     if (!dialogs::F_PesquisaGlobal7)
@@ -132,7 +136,15 @@ void Ex_F_ClassificacaoFinal(bool modal)
     QDialog *tela = g_fabrica ? g_fabrica() : ui::TCF_Global_Form7::cria<classificacao::TF_ClassificacaoFinal>().release();
     g_ultimaTela = tela;
     if (!modal) {
+        g_fechadas.removeAll(nullptr);
         g_telas.append(tela);
+        // Closed by the operator, the screen goes as soon as the host's loop
+        // runs again: a host that opens and closes it all day must not grow.
+        QObject::connect(tela, &QDialog::finished, tela, [tela] {
+            g_telas.removeAll(tela);
+            g_fechadas.append(tela);
+            tela->deleteLater();
+        });
         tela->show();
         return;
     }
@@ -154,10 +166,18 @@ void LibExit()
 {
     if (g_estado == Estado::Finalizada)
         return;
-    // Open screens hold queries on the connection: they go first.
-    for (const QPointer<QDialog> &t : std::as_const(g_telas))
-        delete t.data();
+    // Screens still open are closed the normal way (their FormClose keeps the
+    // reader's settings in PORT.INI), then released: they hold queries on
+    // the connection, so they go first.
+    const QList<QPointer<QDialog>> abertas = g_telas;
+    for (const QPointer<QDialog> &t : abertas)
+        if (t)
+            t->close();
+    const QList<QPointer<QDialog>> telas = g_telas + g_fechadas;
     g_telas.clear();
+    g_fechadas.clear();
+    for (const QPointer<QDialog> &t : telas)
+        delete t.data();
     // In this order, each global cleared before its object goes.
     auto *pesquisa = dialogs::F_PesquisaGlobal7;
     dialogs::F_PesquisaGlobal7 = nullptr;

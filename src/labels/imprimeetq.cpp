@@ -91,7 +91,7 @@ void TImprimeEtqClass::imprimirEtiquetas(QProgressBar *pGauge, QLabel *pLbltique
                     ImprimeEtiquetaDeQuery(pGauge, *q_SQL, impressora.Porta, QString(), FIDLayout);
                 } else {
                     std::unique_ptr<TCanalImpressora> canal =
-                        TCanalImpressora::abrir(impressora.Porta, CodificacaoCanal::Latin1);
+                        TCanalImpressora::abrir(impressora.Porta, CodificacaoCanal::PaginaCodigo);
                     imprimeCampos(*canal, pGauge, pLbltiquetas, copias, pCodigoBarras, banda);
                     canal->fechar();
                 }

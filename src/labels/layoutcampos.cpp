@@ -1,6 +1,7 @@
 #include "labels/layoutcampos.h"
 
-#include "db/rowset.h"
+#include "db/erros.h"
+#include "db/query.h"
 #include "labels/saidaimpressora.h"
 
 #include <QProgressBar>
@@ -123,6 +124,27 @@ void EscreveLinhasEtiqueta(db::RowSet &linhas, TCanalImpressora &canal, int copi
         if (pausaAposCopiaMs > 0)
             QThread::msleep(ulong(pausaAposCopiaMs));
     }
+}
+
+void ParametrosEtiquetaBranco(db::Query &q, int layout)
+{
+    const struct {
+        const char *nome;
+        const char *mensagem;
+        db::FieldType tipo;
+    } exigidos[] = {
+        {"CRACHA", "Atenção! Parametro cracha, não localizado no Layoult ", db::FieldType::Integer},
+        {"DATA_ABATE", "Atenção! Parametro Data Abate, não localizado no Layoult ", db::FieldType::DateTime},
+        {"EMPRESA", "Atenção! Parametro Empresa, não localizado no Layoult ", db::FieldType::Integer},
+    };
+    for (const auto &p : exigidos)
+        if (!q.hasParam(QString::fromLatin1(p.nome)))
+            throw Erro(QString::fromUtf8(p.mensagem) + QString::number(layout));
+    // Others the layout uses for a carcass (BANDA ...) have no value here either.
+    for (const db::Param &p : QVector<db::Param>(q.params()))
+        q.bindNull(p.name, db::FieldType::String);
+    for (const auto &p : exigidos)
+        q.bindNull(QString::fromLatin1(p.nome), p.tipo);
 }
 
 } // namespace korva

@@ -11,6 +11,7 @@ class QProgressBar;
 namespace korva {
 
 namespace db {
+class Query;
 class RowSet;
 }
 class TCanalImpressora;
@@ -31,5 +32,11 @@ QString FinalizaSQLEtiqueta(const QString &tempSQL, const QString &sqlBase);
 // column name up to its first underscore changes. Pauses after each copy.
 void EscreveLinhasEtiqueta(db::RowSet &linhas, TCanalImpressora &canal, int copias, QProgressBar *indicador,
                            int pausaAposCopiaMs);
+
+// Blank labels: the layout statement must have the parameters CRACHA,
+// DATA_ABATE and EMPRESA (the first missing one is refused with its
+// message). Those three are typed, and every parameter of the statement is
+// left NULL: the statement then finds no carcass and the fields come out empty.
+void ParametrosEtiquetaBranco(db::Query &q, int layout);
 
 } // namespace korva

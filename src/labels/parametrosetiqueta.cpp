@@ -2,13 +2,13 @@
 
 #include "db/erros.h"
 #include "db/query.h"
+#include "labels/paginacodigo.h"
 #include "labels/saidaimpressora.h"
 #include "platform/estacao.h"
 #include "session/globallibrary.h"
 
 #include <QLocale>
 #include <QProgressBar>
-#include <QStringConverter>
 
 namespace korva {
 
@@ -80,14 +80,13 @@ QString PreencheModeloEtiqueta(QString modelo, const QStringList &colunas, const
 {
     // Found by exact spelling, replaced in any case; later columns also act
     // on what earlier values brought in.
-    QStringEncoder paginaCodigo(QStringConverter::Latin1);
     for (int i = 0; i < colunas.size(); ++i) {
         const QString simples = QStringLiteral("<<") + colunas[i] + QStringLiteral(">>");
         if (modelo.contains(simples, Qt::CaseSensitive))
             modelo.replace(simples, valores[i], Qt::CaseInsensitive);
         const QString unicode = QStringLiteral("<<UNICODE ") + colunas[i] + QStringLiteral(">>");
         if (modelo.contains(unicode, Qt::CaseSensitive))
-            modelo.replace(unicode, HexParaUnicode(paginaCodigo.encode(valores[i])), Qt::CaseInsensitive);
+            modelo.replace(unicode, HexParaUnicode(ParaPaginaCodigo(valores[i])), Qt::CaseInsensitive);
     }
     return modelo;
 }

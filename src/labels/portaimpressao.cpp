@@ -8,19 +8,21 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
-#include <QHBoxLayout>
-#include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace korva {
 
-TF_PortaImpressao7::TF_PortaImpressao7(QWidget *parent) : QDialog(parent)
+TF_PortaImpressao7::TF_PortaImpressao7(QWidget *parent) : TDialogoEtiqueta(parent)
 {
     setObjectName(QStringLiteral("F_PortaImpressao7"));
     setWindowTitle(QStringLiteral("Porta Impressão"));
+    setTamanhoCliente(260, 112);
+    btnOK = adicionaBotao(QStringLiteral("btnOK"), QStringLiteral("&OK"));
 
     gbPorta = new QGroupBox(QStringLiteral("Porta"), this);
     gbPorta->setObjectName(QStringLiteral("gbPorta"));
+    gbPorta->setGeometry(8, 46, 244, 58);
     cbPorta = new QComboBox(gbPorta);
     cbPorta->setObjectName(QStringLiteral("cbPorta"));
     cbPorta->setEditable(true);
@@ -31,22 +33,7 @@ TF_PortaImpressao7::TF_PortaImpressao7(QWidget *parent) : QDialog(parent)
     auto *grupo = new QVBoxLayout(gbPorta);
     grupo->addWidget(cbPorta);
 
-    btnOK = new QPushButton(QStringLiteral("&OK"), this);
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnOK->setDefault(true);
-    btnSair = new QPushButton(QStringLiteral("&Sair"), this);
-    btnSair->setObjectName(QStringLiteral("btnSair"));
-    auto *botoes = new QHBoxLayout;
-    botoes->addStretch();
-    botoes->addWidget(btnOK);
-    botoes->addWidget(btnSair);
-
-    auto *principal = new QVBoxLayout(this);
-    principal->addWidget(gbPorta);
-    principal->addLayout(botoes);
-
-    connect(btnOK, &QPushButton::clicked, this, ui::guardado(this, [this] { btnOKClick(); }));
-    connect(btnSair, &QPushButton::clicked, this, ui::guardado(this, [this] { btnSairClick(); }));
+    connect(btnOK, &QToolButton::clicked, this, ui::guardado(this, [this] { btnOKClick(); }));
 }
 
 QString TF_PortaImpressao7::arquivoPortaIni() { return QDir::current().filePath(QStringLiteral("PORT.INI")); }
@@ -62,16 +49,11 @@ QString TF_PortaImpressao7::portaGravada()
     return QString::fromUtf8(linha).mid(7).trimmed();
 }
 
-void TF_PortaImpressao7::showEvent(QShowEvent *event)
-{
-    QDialog::showEvent(event);
-    FormShow();
-}
-
 void TF_PortaImpressao7::FormShow()
 {
     if (QFile::exists(arquivoPortaIni()))
         cbPorta->setEditText(portaGravada());
+    cbPorta->setFocus();
 }
 
 void TF_PortaImpressao7::btnOKClick()
@@ -91,24 +73,16 @@ void TF_PortaImpressao7::btnOKClick()
     accept();
 }
 
-void TF_PortaImpressao7::btnSairClick() { reject(); }
-
-int TF_PortaImpressao7::exec()
+void TF_PortaImpressao7::respondeTeste(const QVariant &resposta)
 {
-    if (!ui::TesteDialogos::ativo())
-        return QDialog::exec();
-    setResult(QDialog::Rejected);
-    FormShow();
-    ui::DialogoMostrado mostrado;
-    mostrado.tipo = QStringLiteral("TF_PortaImpressao7");
-    mostrado.titulo = windowTitle();
-    mostrado.texto = cbPorta->currentText();
-    const QVariant resposta = ui::TesteDialogos::responder(mostrado);
-    if (resposta.typeId() == QMetaType::QString) {
-        cbPorta->setEditText(resposta.toString());
-        ui::protegido(this, [this] { btnOKClick(); });
+    if (resposta.typeId() != QMetaType::QString) {
+        TDialogoEtiqueta::respondeTeste(resposta);
+        return;
     }
-    return result();
+    cbPorta->setEditText(resposta.toString());
+    ui::protegido(this, [this] { btnOKClick(); });
 }
+
+QString TF_PortaImpressao7::textoTeste() const { return cbPorta->currentText(); }
 
 } // namespace korva

@@ -1,23 +1,23 @@
 #pragma once
 // The printer port choice of the graphics upload: kept in PORT.INI in the
-// current folder as the single text "[PORTA] " + port.
-#include <QDialog>
+// current folder as the single text "[PORTA] " + port. A base screen: white
+// tool bar with "&OK" and "&Sair", Ctrl+F4 closes, Enter moves on.
+#include "labels/dialogoetiqueta.h"
 
 class QComboBox;
 class QGroupBox;
-class QPushButton;
+class QToolButton;
 
 namespace korva {
 
-class TF_PortaImpressao7 : public QDialog {
+class TF_PortaImpressao7 : public TDialogoEtiqueta {
     Q_OBJECT
 public:
     explicit TF_PortaImpressao7(QWidget *parent = nullptr);
 
     QGroupBox *gbPorta;
     QComboBox *cbPorta;
-    QPushButton *btnOK;
-    QPushButton *btnSair;
+    QToolButton *btnOK;
 
     // PORT.INI of the current folder.
     static QString arquivoPortaIni();
@@ -25,18 +25,13 @@ public:
     // empty when there is no file.
     static QString portaGravada();
 
-    // Under ui::TesteDialogos the dialog does not block: it is recorded and
-    // answered from the queue (a port text presses "&OK" with that port,
-    // anything else is "&Sair").
-    int exec() override;
-
-public slots:
-    void FormShow();
+    void FormShow() override;
     void btnOKClick(); // may raise: connected through the event guard
-    void btnSairClick();
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    // Under ui::TesteDialogos a port text is chosen and "&OK" pressed.
+    void respondeTeste(const QVariant &resposta) override;
+    QString textoTeste() const override;
 };
 
 } // namespace korva

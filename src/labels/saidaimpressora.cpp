@@ -1,13 +1,16 @@
 #include "labels/saidaimpressora.h"
 
 #include "db/erros.h"
+#include "labels/paginacodigo.h"
 #include "platform/portas.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPrinter>
-#include <QStringConverter>
 
 namespace korva {
 
@@ -26,15 +29,25 @@ TCanalImpressora::TCanalImpressora(const QString &porta, CodificacaoCanal codifi
 {
 }
 
+QString MensagemPortaImpressora(const QString &porta)
+{
+    return QStringLiteral("Problemas ao abrir conexão com a porta ") + porta + QStringLiteral(" da impressora !");
+}
+
 std::unique_ptr<TCanalImpressora> TCanalImpressora::abrir(const QString &porta, CodificacaoCanal codificacao)
 {
     std::unique_ptr<TCanalImpressora> canal(new TCanalImpressora(porta, codificacao));
-    const platform::DestinoPorta destino = platform::destinoPorta(porta);
-    if (destino.tipo == platform::DestinoPorta::Tipo::Spooler) {
-        canal->m_spooler = true;
-        canal->m_destinoSpooler = destino.caminho;
-    } else {
-        canal->m_canal = platform::abrirPorta(porta);
+    try {
+        const platform::DestinoPorta destino = platform::destinoPorta(porta);
+        if (destino.tipo == platform::DestinoPorta::Tipo::Spooler) {
+            canal->m_spooler = true;
+            canal->m_destinoSpooler = destino.caminho;
+        } else {
+            canal->m_canal = platform::abrirPorta(porta);
+        }
+    } catch (const Erro &) {
+        // The operator gets the printer's own message, not the system's text.
+        throw platform::ErroPorta(MensagemPortaImpressora(porta));
     }
     canal->m_aberto = true;
     return canal;
@@ -63,10 +76,9 @@ void TCanalImpressora::escrever(const QString &texto)
         return;
     }
     // Characters the code page lacks become '?', as the printer would get them.
-    QStringEncoder latin1(QStringConverter::Latin1);
-    const QByteArray bytes = latin1.encode(texto);
+    const QByteArray bytes = ParaPaginaCodigo(texto);
     if (m_spooler)
-        m_documento += QString::fromLatin1(bytes);
+        m_documento += DePaginaCodigo(bytes);
     else
         m_canal->escrever(bytes);
 }
@@ -99,13 +111,39 @@ QStringList linhasDoDocumento(QString &documento)
     return linhas;
 }
 
+QString ArquivoDoTrabalhoPdf(const QString &pdf)
+{
+    const QFileInfo info(pdf);
+    const QDir pasta = info.absoluteDir();
+    const QString base = info.completeBaseName() + u'-';
+    const QString sufixo = u'.' + info.suffix();
+    int maior = 0;
+    for (const QString &n : pasta.entryList({QStringLiteral("*") + sufixo}, QDir::Files)) {
+        if (!n.startsWith(base) || !n.endsWith(sufixo))
+            continue;
+        bool ok = false;
+        const int k = n.mid(base.size(), n.size() - base.size() - sufixo.size()).toInt(&ok);
+        if (ok && k > maior)
+            maior = k;
+    }
+    // Created here, so that two stations printing at once never share a file.
+    for (int k = maior + 1;; ++k) {
+        const QString nome = pasta.filePath(base + QStringLiteral("%1").arg(k, 4, 10, QLatin1Char('0')) + sufixo);
+        QFile f(nome);
+        if (f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return nome;
+        if (!f.exists())
+            throw platform::ErroPorta(QStringLiteral("Erro de E/S na porta %1: %2").arg(platform::nomePortaSpooler(), f.errorString()));
+    }
+}
+
 void ImprimeDocumentoTexto(const QStringList &linhas, const QString &destino)
 {
     const QString nome = platform::nomePortaSpooler();
     QPrinter impressora(QPrinter::HighResolution);
     if (destino.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) {
         impressora.setOutputFormat(QPrinter::PdfFormat);
-        impressora.setOutputFileName(destino);
+        impressora.setOutputFileName(ArquivoDoTrabalhoPdf(destino));
     } else if (!destino.isEmpty()) {
         impressora.setPrinterName(destino);
     }
@@ -114,8 +152,11 @@ void ImprimeDocumentoTexto(const QStringList &linhas, const QString &destino)
     impressora.setDocName(QStringLiteral("Etiquetas"));
 
     QPainter pintor;
-    if (!pintor.begin(&impressora))
+    if (!pintor.begin(&impressora)) {
+        if (impressora.outputFormat() == QPrinter::PdfFormat)
+            QFile::remove(impressora.outputFileName()); // no empty job left behind
         throw platform::ErroPorta(QStringLiteral("Erro de E/S na porta %1: a impressora recusou o documento").arg(nome));
+    }
     QFont fonte = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     fonte.setPointSize(10);
     pintor.setFont(fonte);
@@ -143,7 +184,7 @@ void EnviaTextoImpressora(const QString &texto, const QString &porta)
         canal->escreverLinha(texto);
         canal->fechar();
     } catch (...) {
-        throw Erro(QStringLiteral("Problemas ao abrir conexão com a porta ") + porta + QStringLiteral(" da impressora !"));
+        throw Erro(MensagemPortaImpressora(porta));
     }
 }
 

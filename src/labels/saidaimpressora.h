@@ -13,14 +13,15 @@ class CanalPorta;
 }
 
 enum class CodificacaoCanal {
-    Utf8,   // template labels
-    Latin1, // field-based labels: the workstation's single-byte code page
+    Utf8,         // template labels
+    PaginaCodigo, // field-based labels: the workstation's single-byte code page (Windows-1252)
 };
 
 class TCanalImpressora {
 public:
-    // Opens the port; failures are the system's input/output error
-    // (platform::ErroPorta).
+    // Opens the port. A port that cannot be opened raises
+    // "Problemas ao abrir conexão com a porta <porta> da impressora !";
+    // later failures are the system's input/output error (platform::ErroPorta).
     static std::unique_ptr<TCanalImpressora> abrir(const QString &porta, CodificacaoCanal codificacao);
 
     ~TCanalImpressora(); // closes without raising when still open
@@ -47,12 +48,21 @@ private:
     std::unique_ptr<platform::CanalPorta> m_canal;
 };
 
-// Prints text lines as one document: on the named printer (the default one
-// when empty) or into a PDF file when the name ends in ".pdf".
 // The lines of a text written for the spooler (CR LF or LF endings), emptying it.
 QStringList linhasDoDocumento(QString &documento);
 
+// Prints text lines as one document: on the named printer (the default one
+// when empty) or, when the name ends in ".pdf", into a new file beside it
+// for each document (see ArquivoDoTrabalhoPdf).
 void ImprimeDocumentoTexto(const QStringList &linhas, const QString &destino);
+
+// The file of the next document sent to the PDF "printer" pdf: "spool.pdf"
+// gives spool-0001.pdf, spool-0002.pdf ... after the highest one there, so
+// that no document replaces another. The file is created (empty) here.
+QString ArquivoDoTrabalhoPdf(const QString &pdf);
+
+// The message of a printer port that cannot be opened.
+QString MensagemPortaImpressora(const QString &porta);
 
 // Sends one label text in UTF-8 followed by CR LF; blank text is not sent.
 // Any failure: "Problemas ao abrir conexão com a porta <porta> da impressora !".

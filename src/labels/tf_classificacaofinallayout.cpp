@@ -98,6 +98,12 @@ void TF_ClassificacaoFinalLayout::adicionaPorta(const QString &porta)
     cmbPortaImpressora->show();
 }
 
+void TF_ClassificacaoFinalLayout::adicionaPortaSelecionada(const QComboBox &lista)
+{
+    if (lista.currentIndex() >= 0)
+        adicionaPorta(lista.currentText());
+}
+
 void TF_ClassificacaoFinalLayout::mostraDescricao(const QString &descricao)
 {
     lblDescricaoLayout->setText(descricao.isEmpty() ? QStringLiteral("-") : descricao);
@@ -141,7 +147,8 @@ void TF_ClassificacaoFinalLayout::btnPesquisaLayoutClick()
 {
     if (!dialogs::F_PesquisaGlobal7)
         throw Erro(QStringLiteral("A pesquisa de layouts não está disponível."));
-    const QVariant codigo = dialogs::F_PesquisaGlobal7->Open(sqlPesquisaLayout(), 1, QString(), dialogs::pgWordSearch);
+    // Opens on "Descrição" with "Iniciado": the operator types the start of a description.
+    const QVariant codigo = dialogs::F_PesquisaGlobal7->Open(sqlPesquisaLayout(), 1, QString(), dialogs::pgWordSearch, 1, 2);
     if (db::isNull(codigo))
         return;
     NumEdit1->SetValue(codigo.toDouble());

@@ -35,6 +35,9 @@ public:
     void defineLayout(int layout, const QString &descricao);
     // Adds a port to the list, which then shows with its caption.
     void adicionaPorta(const QString &porta);
+    // Adds the entry selected in a station's port list, also when it is the
+    // empty one; a list with nothing selected adds nothing.
+    void adicionaPortaSelecionada(const QComboBox &lista);
 
     // Leaving the layout field: the layout must exist and be active.
     // False when it was refused (the message was shown, the focus is back).

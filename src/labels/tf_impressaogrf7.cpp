@@ -170,7 +170,7 @@ void TF_ImpressaoGRF7::b_InverterSelecaoClick()
 void TF_ImpressaoGRF7::btnPortaClick()
 {
     TF_PortaImpressao7 dlg(this);
-    dlg.exec();
+    dlg.executar();
 }
 
 void TF_ImpressaoGRF7::btnConfirmarClick()

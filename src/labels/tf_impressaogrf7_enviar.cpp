@@ -56,7 +56,7 @@ class CanalGRF {
 public:
     explicit CanalGRF(const QString &porta)
     {
-        if (porta == platform::nomePortaSpooler() || porta == u"PRN") {
+        if (platform::mesmaPorta(porta, platform::nomePortaSpooler()) || platform::mesmaPorta(porta, QStringLiteral("PRN"))) {
             m_spooler = true;
             m_destino = platform::destinoPorta(platform::nomePortaSpooler()).caminho;
             if (!impressoraDisponivel(m_destino))
@@ -161,7 +161,7 @@ void TF_ImpressaoGRF7_Enviar::marcaFalha(const QString &linha)
 
 void TF_ImpressaoGRF7_Enviar::enviaArquivo(const QString &estacao)
 {
-    if (sPorta == u"GENERIC") {
+    if (platform::mesmaPorta(sPorta, QStringLiteral("GENERIC"))) {
         const QString msg = QStringLiteral("Porta inválida! (") + sPorta + u')';
         ui::erro(this, msg);
         throw Erro(msg);

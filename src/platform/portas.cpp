@@ -3,12 +3,11 @@
 #include "platform/configuracao.h"
 
 #include <QDeadlineTimer>
-#include <QDir>
-#include <QTcpSocket>
-#include <QUrl>
-
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <QTcpSocket>
+#include <QUrl>
 
 #ifndef Q_OS_WIN
 #include <cerrno>
@@ -29,9 +28,10 @@ ErroPorta erroPorta(const QString &nome, const QString &causa)
 
 QString valorConfigurado(const QString &nome)
 {
-    QString v = configuracao(QStringLiteral("portas/") + nome).trimmed();
-    if (v.isEmpty() && nome != nome.toUpper())
-        v = configuracao(QStringLiteral("portas/") + nome.toUpper()).trimmed();
+    const QString n = nome.trimmed();
+    QString v = configuracao(QStringLiteral("portas/") + n).trimmed();
+    if (v.isEmpty() && n != n.toUpper())
+        v = configuracao(QStringLiteral("portas/") + n.toUpper()).trimmed();
     return v;
 }
 
@@ -42,11 +42,12 @@ QString textoErrno(int e) { return QString::fromLocal8Bit(std::strerror(e)); }
 // wait for a carrier, and a stalled device must not hold a write forever.
 class CanalArquivo : public CanalPorta {
 public:
-    CanalArquivo(const QString &nome, const QString &caminho) : m_nome(nome)
+    CanalArquivo(const QString &nome, const QString &caminho, bool criar) : m_nome(nome)
     {
         const QByteArray p = QFile::encodeName(caminho);
+        const int modo = O_WRONLY | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (criar ? O_CREAT : 0);
         do {
-            m_fd = ::open(p.constData(), O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+            m_fd = ::open(p.constData(), modo, 0666);
         } while (m_fd < 0 && errno == EINTR);
         if (m_fd < 0)
             throw erroPorta(m_nome, textoErrno(errno));
@@ -100,11 +101,14 @@ private:
 #else
 class CanalArquivo : public CanalPorta {
 public:
-    CanalArquivo(const QString &nome, const QString &caminho) : m_nome(nome), m_arquivo(caminho)
+    CanalArquivo(const QString &nome, const QString &caminho, bool criar) : m_nome(nome), m_arquivo(caminho)
     {
-        // A device does not seek: append only to what is a plain file.
+        // A device does not seek: append only to what is a plain file. A
+        // device is opened as it exists, never created.
         QIODevice::OpenMode modo = QIODevice::WriteOnly | QIODevice::Unbuffered;
-        if (QFileInfo(caminho).isFile())
+        if (!criar)
+            modo |= QIODevice::ExistingOnly;
+        else if (QFileInfo(caminho).isFile())
             modo |= QIODevice::Append;
         if (!m_arquivo.open(modo))
             throw erroPorta(m_nome, m_arquivo.errorString());
@@ -171,11 +175,39 @@ private:
 
 } // namespace
 
+bool mesmaPorta(const QString &a, const QString &b)
+{
+    return a.trimmed().compare(b.trimmed(), Qt::CaseInsensitive) == 0;
+}
+
+QString dispositivoPadrao(const QString &nome)
+{
+    const QString n = nome.trimmed();
+    // A port name from the station row or the operator's combo names a
+    // device, never a path elsewhere on the machine.
+    if (n.isEmpty() || n.contains(u'/') || n.contains(u'\\') || n == u"." || n == u"..")
+        return {};
+#ifdef Q_OS_WIN
+    return QStringLiteral("\\\\.\\") + n;
+#else
+    static const QRegularExpression numerada(QStringLiteral("^(COM|LPT)(\\d+)$"), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = numerada.match(n);
+    if (m.hasMatch()) {
+        const int numero = m.captured(2).toInt();
+        if (numero >= 1) {
+            const bool serial = m.captured(1).compare(QLatin1String("COM"), Qt::CaseInsensitive) == 0;
+            return (serial ? QStringLiteral("/dev/ttyS%1") : QStringLiteral("/dev/lp%1")).arg(numero - 1);
+        }
+    }
+    return QStringLiteral("/dev/") + n;
+#endif
+}
+
 DestinoPorta destinoPorta(const QString &nome)
 {
     DestinoPorta d;
     const QString configurado = valorConfigurado(nome);
-    if (nome == nomePortaSpooler()) {
+    if (mesmaPorta(nome, nomePortaSpooler())) {
         d.tipo = DestinoPorta::Tipo::Spooler;
         d.caminho = configurado;
         return d;
@@ -193,16 +225,10 @@ DestinoPorta destinoPorta(const QString &nome)
         d.caminho = configurado;
         return d;
     }
-    // An unmapped name comes from the station row or the operator's combo:
-    // it may name a device, never a path elsewhere on the machine.
-    const QString t = nome.trimmed();
-    if (t.isEmpty() || t.contains(u'/') || t.contains(u'\\') || t == u"." || t == u"..")
+    d.tipo = DestinoPorta::Tipo::Dispositivo;
+    d.caminho = dispositivoPadrao(nome);
+    if (d.caminho.isEmpty())
         throw erroPorta(nome, QStringLiteral("nome de porta inválido"));
-#ifdef Q_OS_WIN
-    d.caminho = t;
-#else
-    d.caminho = QDir::current().filePath(t);
-#endif
     return d;
 }
 
@@ -211,7 +237,8 @@ std::unique_ptr<CanalPorta> abrirPorta(const QString &nome)
     const DestinoPorta d = destinoPorta(nome);
     switch (d.tipo) {
     case DestinoPorta::Tipo::Rede: return std::make_unique<CanalRede>(nome, d.host, d.porta);
-    case DestinoPorta::Tipo::Arquivo: return std::make_unique<CanalArquivo>(nome, d.caminho);
+    case DestinoPorta::Tipo::Arquivo: return std::make_unique<CanalArquivo>(nome, d.caminho, true);
+    case DestinoPorta::Tipo::Dispositivo: return std::make_unique<CanalArquivo>(nome, d.caminho, false);
     case DestinoPorta::Tipo::Spooler: break;
     }
     throw erroPorta(nome, QStringLiteral("a impressora do sistema não é uma porta direta"));

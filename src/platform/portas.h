@@ -2,9 +2,11 @@
 // Printer ports. A port name ("PRN", "LPT1", "COM3", any other name) leads,
 // through the settings key "portas/<NAME>", to a device path, a plain file or
 // a raw network printer written "tcp://host:port". Without a setting the name
-// itself is opened: on Windows as the device it names, elsewhere as a file
-// relative to the current folder. "TSPRN" is the default system printer, fed
-// through the spooler; its setting may name a printer or a ".pdf" file.
+// stands for the system's device of that name (dispositivoPadrao), which must
+// exist: only a setting can make a port write into a file. "TSPRN" is the
+// default system printer, fed through the spooler; its setting may name a
+// printer or a ".pdf" file. Port names compare without regard to case, as
+// device names do on the plant's system.
 #include "db/erros.h"
 
 #include <QByteArray>
@@ -20,9 +22,11 @@ public:
 };
 
 struct DestinoPorta {
-    enum class Tipo { Arquivo, Rede, Spooler };
+    // Arquivo: a path from the settings (created when missing); Dispositivo:
+    // the device a bare name stands for (never created).
+    enum class Tipo { Arquivo, Dispositivo, Rede, Spooler };
     Tipo tipo = Tipo::Arquivo;
-    QString caminho; // Arquivo: the path; Spooler: a printer name or a .pdf file, empty for the default
+    QString caminho; // Arquivo, Dispositivo: the path; Spooler: a printer name or a .pdf file, empty for the default
     QString host;    // Rede
     quint16 porta = 0;
 };
@@ -30,7 +34,17 @@ struct DestinoPorta {
 // Name of the spooled system printer.
 inline QString nomePortaSpooler() { return QStringLiteral("TSPRN"); }
 
-// Where a port name leads (the name is compared in upper case).
+// True when both names are the same port ("tsprn" is "TSPRN").
+bool mesmaPorta(const QString &a, const QString &b);
+
+// The device a port name stands for when no setting maps it. Windows: the
+// name in the system's device namespace ("\\.\LPT1"), never a file of the
+// current folder. Elsewhere: COMn is /dev/ttyS<n-1>, LPTn /dev/lp<n-1> and any
+// other name /dev/<name>. Empty for a blank name or one that could lead out of
+// the device folder.
+QString dispositivoPadrao(const QString &nome);
+
+// Where a port name leads.
 DestinoPorta destinoPorta(const QString &nome);
 
 // Connect and write bound on a network printer, so that a dead printer never

@@ -1,12 +1,12 @@
 #include "platform/portaserial.h"
 
 #include "platform/configuracao.h"
+#include "platform/portas.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QStringList>
 
@@ -34,11 +34,7 @@ QString dispositivoPortaSerial(const QString &nome)
     const QString configurado = configuracao(QStringLiteral("portas/") + n.toUpper()).trimmed();
     if (!configurado.isEmpty())
         return configurado;
-    static const QRegularExpression com(QStringLiteral("^COM(\\d+)$"), QRegularExpression::CaseInsensitiveOption);
-    const auto m = com.match(n);
-    if (m.hasMatch() && m.captured(1).toInt() >= 1)
-        return QStringLiteral("/dev/ttyS%1").arg(m.captured(1).toInt() - 1);
-    return QStringLiteral("/dev/") + n;
+    return dispositivoPadrao(n);
 #endif
 }
 

@@ -7,7 +7,8 @@ namespace korva::platform {
 // The device to open for a port name. On Windows, the name itself. On Linux:
 // a name that already is a path (starts with "/") is used as is; otherwise
 // the settings key "portas/<NAME>" (name upper-cased) gives the path; without
-// that key "COMn" is /dev/ttyS<n-1> and any other name /dev/<name>.
+// that key, the device the name stands for (dispositivoPadrao: "COMn" is
+// /dev/ttyS<n-1>, any other name /dev/<name>).
 QString dispositivoPortaSerial(const QString &nome);
 
 // The lock file with which QSerialPort marks a device as in use on Unix

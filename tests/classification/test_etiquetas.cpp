@@ -467,6 +467,47 @@ private slots:
         QVERIFY(!QFile::exists(arquivo(QStringLiteral("LPT1"))));
     }
 
+    // The demo layouts also use BANDA: it is left NULL like the others.
+    void etiquetaEmBrancoComOsLayoutsDaDemonstracao_data()
+    {
+        QTest::addColumn<int>("layout");
+        QTest::addColumn<QByteArray>("copia");
+        QTest::newRow("modelo ZPL") << 1 << QByteArray("\r\n\r\n\r\n");
+        // One row per cut, the constants and the cut only; rows apart by an empty line.
+        QTest::newRow("por campos") << kCampos << QByteArray("KORVA   TRASEIRO\r\nLOTE  SEQ\r\n\r\n\r\n"
+                                                             "KORVA   PONTA DE AGULHA\r\nLOTE  SEQ\r\n\r\n\r\n"
+                                                             "KORVA   DIANTEIRO\r\nLOTE  SEQ\r\n\r\n");
+    }
+    void etiquetaEmBrancoComOsLayoutsDaDemonstracao()
+    {
+        QFETCH(int, layout);
+        QFETCH(QByteArray, copia);
+        parametro(QStringLiteral("UTILIZA_ETIQUETAS_SIMULTANEAS"), 0);
+        auto t = abrir();
+        ui::TesteDialogos::proximaResposta(QString::number(layout));
+        t->b_EtiquetaBranco->click();
+        QCOMPARE(textos(), QStringList{QString()}); // the layout dialog, and no message after it
+        QCOMPARE(impresso(QStringLiteral("LPT1")), copia.repeated(2));
+        QVERIFY(!teste::usoDoLayout(*sessao, layout).isNull());
+    }
+
+    // With two printers the dialog offers what each port list has selected,
+    // its empty entry included.
+    void etiquetaEmBrancoOfereceAPortaVazia()
+    {
+        parametro(QStringLiteral("UTILIZA_ETIQUETAS_SIMULTANEAS"), 1);
+        auto t = abrir();
+        t->cmbPorta2->setCurrentIndex(t->cmbPorta2->findText(QString()));
+        QStringList portas;
+        ui::TesteDialogos::proximaResposta(roteiro<TF_ClassificacaoFinalLayout>([&](TF_ClassificacaoFinalLayout &d) {
+            for (int i = 0; i < d.cmbPortaImpressora->count(); ++i)
+                portas << d.cmbPortaImpressora->itemText(i);
+            d.btnCancela->click();
+        }));
+        t->b_EtiquetaBranco->click();
+        QCOMPARE(portas, (QStringList{QStringLiteral("LPT1"), QString()}));
+    }
+
     void etiquetaEmBrancoRecusada_data()
     {
         QTest::addColumn<QString>("sql");

@@ -1,24 +1,71 @@
-// The library's entry points and life cycle.
+// The library's entry points and life cycle: the connection text, the order
+// of the calls, the clock rule, screens closed by the operator or by LibExit,
+// and Qt's own texts in Portuguese.
+#include "classification/tf_classificacaofinal.h"
 #include "db/embedded/engine.h"
 #include "db/erros.h"
+#include "dbtool/demo.h"
+#include "devices/parpty.h"
+#include "devices/portaleitor.h"
 #include "host/biblioteca.h"
+#include "host/traducoes.h"
 #include "session/globallibrary.h"
 #include "support/sessaoteste.h"
 #include "ui/operador.h"
+#include "ui/tcf_global_form7.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QLibrary>
+#include <QPointer>
+#include <QProcess>
+#include <QSettings>
 #include <QTimer>
 #include <QtTest>
 
 using namespace korva;
+
+namespace {
+
+// A screen that counts how often it was closed the normal way.
+class TelaContada : public ui::TCF_Global_Form7 {
+public:
+    explicit TelaContada(int *fechamentos) : m_fechamentos(fechamentos) { setWindowTitle(QStringLiteral("Classificação Final")); }
+    void FormClose() override { ++*m_fechamentos; }
+
+private:
+    int *m_fechamentos;
+};
+
+// Run as a child process: a host without an application of its own loads the
+// library, which then creates the application and its translations.
+int hospedeiroSemAplicacao()
+{
+    QLibrary lib(QStringLiteral(KORVA_BIBLIOTECA));
+    if (!lib.load())
+        return 2;
+    auto dbSync = reinterpret_cast<void (*)(int, int, const char *)>(lib.resolve("DBSyncXE"));
+    auto libExit = reinterpret_cast<void (*)()>(lib.resolve("LibExit"));
+    if (!dbSync || !libExit)
+        return 2;
+    dbSync(0, 0, "SERVER NAME=sqlite:/nao/existe"); // fails after the library set itself up
+    if (!QCoreApplication::instance())
+        return 3;
+    QTextStream(stdout) << QCoreApplication::translate("QPlatformTheme", "Cancel") << u'|'
+                        << QCoreApplication::translate("QPlatformTheme", "&Yes") << u'|'
+                        << QCoreApplication::translate("QPlatformTheme", "&No") << Qt::flush;
+    libExit();
+    return 0;
+}
+
+} // namespace
 
 class TestHost : public QObject {
     Q_OBJECT
 
     std::unique_ptr<teste::SessaoTeste> sessao;
     int telasAbertas = 0;
+    int fechamentos = 0;
 
     QString texto(const QString &empresa = QStringLiteral("1")) const
     {
@@ -34,11 +81,10 @@ private slots:
         delete Global_Library; // the library creates its own on the first call
         Global_Library = nullptr;
         host::reiniciarParaTeste();
+        fechamentos = 0;
         host::definirFabricaTela([this] {
             ++telasAbertas;
-            auto *d = new QDialog;
-            d->setWindowTitle(QStringLiteral("Classificação Final"));
-            return d;
+            return new TelaContada(&fechamentos);
         });
         ui::TesteDialogos::ativar();
         db::EmbeddedEngine::setClockSkewSeconds(0);
@@ -162,7 +208,8 @@ private slots:
             return db::fromDelphiDate(Global_Library->DataHoraServidor()).addSecs(-segundosAtras);
         });
         bool exibida = false;
-        QTimer::singleShot(0, [&] {
+        QObject contexto; // a screen never shown leaves the timer pending: it goes with the test
+        QTimer::singleShot(0, &contexto, [&] {
             if (auto *d = host::F_ClassificacaoFinal(); d && d->isVisible()) {
                 exibida = true;
                 d->reject();
@@ -173,6 +220,78 @@ private slots:
         QCOMPARE(ui::TesteDialogos::ultimoTexto(),
                  abre ? QString() : QStringLiteral("Data/hora do servidor é muito diferente do computador local."));
         QVERIFY(!host::F_ClassificacaoFinal()); // destroyed before returning
+    }
+
+    void telaFechadaPeloOperadorEhLiberada()
+    {
+        host::DBSyncXE(texto());
+        host::Ex_F_ClassificacaoFinal(false);
+        QPointer<QDialog> primeira = host::F_ClassificacaoFinal();
+        host::Ex_F_ClassificacaoFinal(false);
+        QPointer<QDialog> segunda = host::F_ClassificacaoFinal();
+        primeira->close(); // the operator's close button
+        QCOMPARE(fechamentos, 1);
+        QTRY_VERIFY(primeira.isNull());
+        QVERIFY(segunda && segunda->isVisible());
+        // Sair (reject) is a close too.
+        segunda->reject();
+        QTRY_VERIFY(segunda.isNull());
+        QCOMPARE(fechamentos, 2);
+        QVERIFY(!host::F_ClassificacaoFinal());
+    }
+
+    void libExitFechaAsTelasAbertas()
+    {
+        host::DBSyncXE(texto());
+        host::Ex_F_ClassificacaoFinal(false);
+        QPointer<QDialog> fechada = host::F_ClassificacaoFinal();
+        host::Ex_F_ClassificacaoFinal(false);
+        QPointer<QDialog> aberta = host::F_ClassificacaoFinal();
+        fechada->close(); // closed, not yet released: the host's loop has not run
+        QCOMPARE(fechamentos, 1);
+        host::LibExit();
+        QCOMPARE(fechamentos, 2); // the open one closed once, the closed one not again
+        QVERIFY(fechada.isNull() && aberta.isNull());
+    }
+
+    // The real screen: closing it at LibExit keeps the reader's settings.
+    void libExitGravaOPortIniDoLeitor()
+    {
+        const QString estacao = QStringLiteral("ESTACAO-HOST");
+        qputenv("ClientName", estacao.toUtf8());
+        dbtool::OpcoesDemo o;
+        o.dia = QDate::currentDate();
+        o.estacao = estacao;
+        sessao->fx().begin();
+        dbtool::gerarDemo(sessao->fx(), o);
+        sessao->fx().commit();
+        teste::ParPty pty;
+        sessao->configurar(QStringLiteral("portas/COM5"), pty.estacao());
+        host::definirFabricaTela(nullptr);
+        host::DBSyncXE(texto());
+        host::Ex_F_ClassificacaoFinal(false);
+        auto *tela = qobject_cast<classificacao::TF_ClassificacaoFinal *>(host::F_ClassificacaoFinal());
+        QVERIFY(tela);
+        QTRY_VERIFY(tela->ComPortLeitor->aberta());
+        const QString portIni = sessao->pastaTemporaria() + QStringLiteral("/trabalho/PORT.INI");
+        QFile::remove(portIni);
+        host::LibExit();
+        qunsetenv("ClientName");
+        QVERIFY(QFile::exists(portIni));
+        QCOMPARE(QSettings(portIni, QSettings::IniFormat).value(QStringLiteral("ComPortLeitor/Port")).toString(), QStringLiteral("COM5"));
+    }
+
+    void textosDoQtEmPortugues()
+    {
+        // The library's own application.
+        QProcess filho;
+        filho.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--sem-aplicacao")});
+        QVERIFY(filho.waitForFinished(30000));
+        QCOMPARE(filho.exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(filho.readAllStandardOutput()), QStringLiteral("Cancelar|&Sim|&Não"));
+        // A host's own application, as the README tells a host to do.
+        QVERIFY(host::instalarTraducoesQt());
+        QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancelar"));
     }
 
     void exportacoesGuardamOErro()
@@ -194,5 +313,12 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestHost)
+int main(int argc, char **argv)
+{
+    if (argc == 2 && qstrcmp(argv[1], "--sem-aplicacao") == 0)
+        return hospedeiroSemAplicacao();
+    QApplication app(argc, argv);
+    TestHost t;
+    return QTest::qExec(&t, argc, argv);
+}
 #include "test_host.moc"

@@ -16,12 +16,15 @@
 #include "ui/tnumedit.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
@@ -333,6 +336,54 @@ private slots:
         QCOMPARE(d.lblDescricaoLayout->text(), QStringLiteral("Etiqueta 1"));
     }
 
+    void pesquisaDoLayoutPelaDescricao()
+    {
+        layout(*sessao, 1, {{QStringLiteral("DESCRICAO"), QStringLiteral("Etiqueta Carcaça ZPL")}});
+        layout(*sessao, 2, {{QStringLiteral("DESCRICAO"), QStringLiteral("Caixa Miúdos")}});
+        layout(*sessao, 12, {{QStringLiteral("DESCRICAO"), QStringLiteral("Etiqueta Carcaça Campos")}});
+        TF_ClassificacaoFinalLayout d;
+        ui::TesteDialogos::ativar(false); // the operator types into the real lookup
+        dialogs::TF_PesquisaGlobal7 *p = dialogs::F_PesquisaGlobal7;
+        QString coluna, operador;
+        QTimer::singleShot(0, p, [&] {
+            coluna = p->ComboBox1->currentText();
+            operador = p->ComboBox2->currentText();
+            QTest::keyClicks(p->Word_Search, QStringLiteral("caixa"));
+            QTest::keyClick(p->Word_Search, Qt::Key_Return); // one row found: taken at once
+        });
+        QTimer::singleShot(3000, p, [p] { p->reject(); }); // found nothing: give up
+        d.btnPesquisaLayout->click();
+        ui::TesteDialogos::ativar();
+        QCOMPARE(coluna, QStringLiteral("Descrição"));
+        QCOMPARE(operador, QStringLiteral("Iniciado"));
+        QCOMPARE(d.layout(), 2);
+        QCOMPARE(d.lblDescricaoLayout->text(), QStringLiteral("Caixa Miúdos"));
+    }
+
+    void portaSelecionadaDaEstacao_data()
+    {
+        QTest::addColumn<int>("selecionada");
+        QTest::addColumn<QStringList>("oferecidas");
+        QTest::newRow("uma porta") << 1 << QStringList{"LPT1"};
+        QTest::newRow("a entrada vazia também") << 2 << QStringList{""};
+        QTest::newRow("nada selecionado") << -1 << QStringList();
+    }
+    void portaSelecionadaDaEstacao()
+    {
+        QFETCH(int, selecionada);
+        QFETCH(QStringList, oferecidas);
+        QComboBox estacao;
+        estacao.addItems({QStringLiteral("PRN"), QStringLiteral("LPT1"), QString()});
+        estacao.setCurrentIndex(selecionada);
+        TF_ClassificacaoFinalLayout d;
+        d.adicionaPortaSelecionada(estacao);
+        QStringList portas;
+        for (int i = 0; i < d.cmbPortaImpressora->count(); ++i)
+            portas << d.cmbPortaImpressora->itemText(i);
+        QCOMPARE(portas, oferecidas);
+        QCOMPARE(d.cmbPortaImpressora->isHidden(), oferecidas.isEmpty());
+    }
+
     void portaDaEtiquetaEmBranco_data()
     {
         QTest::addColumn<QStringList>("portas");
@@ -607,23 +658,30 @@ private slots:
         QCOMPARE(historico(), QList<QVariantList>());
     }
 
+    void prnVaiParaAImpressoraDoSistema_data()
+    {
+        QTest::addColumn<QString>("porta");
+        QTest::newRow("PRN") << "PRN";
+        QTest::newRow("prn minusculo") << "prn";
+        QTest::newRow("tsprn minusculo") << "tsprn";
+    }
     void prnVaiParaAImpressoraDoSistema()
     {
+        QFETCH(QString, porta);
         pacotesGRF();
         ligaPacotes({20});
         layoutNaChave99(kLayoutGRF);
-        gravaPortIni(QStringLiteral("PRN"));
-        const QString pdf = sessao->pastaTemporaria() + QStringLiteral("/spool.pdf");
-        sessao->configurar(QStringLiteral("portas/TSPRN"), pdf);
+        gravaPortIni(porta);
+        sessao->configurar(QStringLiteral("portas/TSPRN"), sessao->pastaTemporaria() + QStringLiteral("/spool.pdf"));
         TF_ImpressaoGRF7 d;
         d.FormShow();
         Envio envio;
         respondeEnvio(envio);
         d.btnConfirmar->click();
         QCOMPARE(envio.status, QStringList{QStringLiteral("Enviado com sucesso!")});
-        QVERIFY(conteudo(pdf).startsWith("%PDF"));
+        QVERIFY(conteudo(sessao->pastaTemporaria() + QStringLiteral("/spool-0001.pdf")).startsWith("%PDF"));
         QVERIFY(!QFile::exists(arquivo(QStringLiteral("PRN")))); // not the label device
-        QCOMPARE(historico().value(0).value(5).toString(), QStringLiteral("PRN"));
+        QCOMPARE(historico().value(0).value(5).toString(), porta);
     }
 
     void portaQueNaoAbre()

@@ -109,7 +109,7 @@ private slots:
         QTest::newRow("aspas na constante") << QList<Campo>{{1, c, "D'AGUA", 6}} << QStringLiteral("1") << 1
                                             << QByteArray("D'AGUA\r\n");
         QTest::newRow("pagina de codigo de um byte") << QList<Campo>{{1, c, QStringLiteral("AÇÚCAR €"), 8}} << QStringLiteral("1")
-                                                     << 1 << QByteArray("A\xC7\xDA" "CAR ?\r\n");
+                                                     << 1 << QByteArray("A\xC7\xDA" "CAR \x80\r\n"); // Windows-1252
         QTest::newRow("sem campos uma linha vazia por linha") << QList<Campo>{} << QStringLiteral("1,2,3") << 1
                                                               << QByteArray("\r\n\r\n\r\n");
         QTest::newRow("duas copias de duas linhas") << QList<Campo>{{1, v, "PECA", 12}} << QStringLiteral("1,2") << 2

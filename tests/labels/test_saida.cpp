@@ -1,16 +1,20 @@
 // Printer output: port names and their settings, raw ports on loopback, the
-// system printer into a PDF file, a stalled device, and the port dialog.
+// system printer into PDF files, a stalled device, the code page of
+// field-based labels, and the port dialog.
 #include "apoioetiquetas.h"
 
 #include "labels/imprimeetq.h"
+#include "labels/paginacodigo.h"
 #include "labels/portaimpressao.h"
 #include "labels/saidaimpressora.h"
 #include "platform/portas.h"
 #include "ui/operador.h"
+#include "ui/tcf_single_form7.h"
 
 #include <QComboBox>
-#include <QPushButton>
 #include <QRegularExpression>
+#include <QToolBar>
+#include <QToolButton>
 #include <QtTest>
 
 #include <fcntl.h>
@@ -32,6 +36,19 @@ private:
     {
         static const QRegularExpression pagina(QStringLiteral("/Type\\s*/Page[^s]"));
         return int(QString::fromLatin1(pdf).count(pagina));
+    }
+    // The PDF documents of a folder, by name.
+    QStringList documentos(const QString &filtro) const
+    {
+        return QDir(pasta()).entryList({filtro}, QDir::Files, QDir::Name);
+    }
+    QString emPasta(const QString &nome) const { return pasta() + u'/' + nome; }
+    // Files of the current folder besides the library's settings.
+    QStringList arquivosNaPasta() const
+    {
+        QStringList r = QDir(pasta()).entryList(QDir::Files);
+        r.removeAll(QStringLiteral("classificacaofinal.ini"));
+        return r;
     }
 
 private slots:
@@ -60,15 +77,26 @@ private slots:
         QTest::addColumn<QString>("host");
         QTest::addColumn<int>("porta");
         const int arquivo = int(platform::DestinoPorta::Tipo::Arquivo), rede = int(platform::DestinoPorta::Tipo::Rede),
-                  spooler = int(platform::DestinoPorta::Tipo::Spooler);
+                  spooler = int(platform::DestinoPorta::Tipo::Spooler),
+                  dispositivo = int(platform::DestinoPorta::Tipo::Dispositivo);
         QTest::newRow("dispositivo") << "LPT1" << "LPT1" << "/dev/usb/lp0" << arquivo << "/dev/usb/lp0" << "" << 0;
         QTest::newRow("rede") << "COM2" << "COM2" << "tcp://127.0.0.1:9101" << rede << "" << "127.0.0.1" << 9101;
         QTest::newRow("nome minusculo acha a chave") << "com2" << "COM2" << "tcp://localhost:9102" << rede << "" << "localhost"
                                                      << 9102;
-        QTest::newRow("sem configuracao na pasta atual") << "PRN" << "LPT1" << "/dev/null" << arquivo << "PRN" << "" << 0;
-        QTest::newRow("qualquer nome") << "ZEBRA_2" << "" << "" << arquivo << "ZEBRA_2" << "" << 0;
+        QTest::newRow("arquivo relativo da configuracao") << "LPT3" << "LPT3" << "etiquetas.prn" << arquivo << "etiquetas.prn"
+                                                          << "" << 0;
+        // Without a setting a name is the system's device, never a file.
+        QTest::newRow("PRN sem configuracao") << "PRN" << "LPT1" << "/dev/null" << dispositivo << "/dev/PRN" << "" << 0;
+        QTest::newRow("COM4 sem configuracao") << "COM4" << "" << "" << dispositivo << "/dev/ttyS3" << "" << 0;
+        QTest::newRow("com12 minusculo") << "com12" << "" << "" << dispositivo << "/dev/ttyS11" << "" << 0;
+        QTest::newRow("LPT1 sem configuracao") << "LPT1" << "" << "" << dispositivo << "/dev/lp0" << "" << 0;
+        QTest::newRow("lpt2 minusculo") << "lpt2" << "" << "" << dispositivo << "/dev/lp1" << "" << 0;
+        QTest::newRow("COM0 nao eh numerada") << "COM0" << "" << "" << dispositivo << "/dev/COM0" << "" << 0;
+        QTest::newRow("qualquer nome") << "ZEBRA_2" << "" << "" << dispositivo << "/dev/ZEBRA_2" << "" << 0;
         QTest::newRow("TSPRN padrao") << "TSPRN" << "" << "" << spooler << "" << "" << 0;
         QTest::newRow("TSPRN em pdf") << "TSPRN" << "TSPRN" << "/tmp/x.pdf" << spooler << "/tmp/x.pdf" << "" << 0;
+        QTest::newRow("tsprn minusculo") << "tsprn" << "TSPRN" << "/tmp/x.pdf" << spooler << "/tmp/x.pdf" << "" << 0;
+        QTest::newRow("Tsprn com brancos") << " Tsprn " << "" << "" << spooler << "" << "" << 0;
     }
     void destinos()
     {
@@ -83,10 +111,7 @@ private slots:
             sessao->configurar(QStringLiteral("portas/") + chave, valor);
         const platform::DestinoPorta d = platform::destinoPorta(nome);
         QCOMPARE(int(d.tipo), tipo);
-        const QString esperado = tipo == int(platform::DestinoPorta::Tipo::Arquivo) && !caminho.startsWith(u'/')
-            ? QDir::current().filePath(caminho)
-            : caminho;
-        QCOMPARE(d.caminho, esperado);
+        QCOMPARE(d.caminho, caminho);
         QCOMPARE(d.host, host);
         QCOMPARE(int(d.porta), porta);
     }
@@ -118,11 +143,45 @@ private slots:
         QCOMPARE(impressora.recebido(1), QByteArray("\xC3\xA9\r\n"));
     }
 
-    void semPortaConfiguradaEscreveNaPastaAtual()
+    void portaSemConfiguracaoNaoViraArquivo_data()
     {
-        EnviaTextoImpressora(QStringLiteral("^XA^FDum^FS^XZ"), QStringLiteral("COM4"));
-        EnviaTextoImpressora(QStringLiteral("^XA^FDdois^FS^XZ"), QStringLiteral("COM4"));
-        QCOMPARE(conteudo(QDir::current().filePath(QStringLiteral("COM4"))), QByteArray("^XA^FDum^FS^XZ\r\n^XA^FDdois^FS^XZ\r\n"));
+        QTest::addColumn<QString>("porta");
+        QTest::newRow("COM4") << "COM4";
+        QTest::newRow("LPT1") << "LPT1";
+        QTest::newRow("lpt3") << "lpt3";
+        QTest::newRow("PRN") << "PRN";
+        QTest::newRow("ZEBRA") << "ZEBRA";
+    }
+    void portaSemConfiguracaoNaoViraArquivo()
+    {
+        QFETCH(QString, porta);
+        const QString mensagem = QStringLiteral("Problemas ao abrir conexão com a porta ") + porta + QStringLiteral(" da impressora !");
+        const QString dispositivo = platform::dispositivoPadrao(porta);
+        QVERIFY(!QFile::exists(dispositivo)); // no such device here
+        try {
+            EnviaTextoImpressora(QStringLiteral("^XA^FDum^FS^XZ"), porta);
+            QFAIL("imprimiu");
+        } catch (const Erro &e) {
+            QCOMPARE(e.mensagem(), mensagem);
+        }
+        try {
+            TCanalImpressora::abrir(porta, CodificacaoCanal::PaginaCodigo);
+            QFAIL("abriu");
+        } catch (const platform::ErroPorta &e) {
+            QCOMPARE(e.mensagem(), mensagem);
+        }
+        QCOMPARE(arquivosNaPasta(), QStringList());
+        QVERIFY(!QFile::exists(dispositivo)); // nor created where the device would be
+    }
+
+    void portaSemConfiguracaoAbreODispositivo()
+    {
+        // "null" stands for /dev/null, which exists: the label goes there.
+        EnviaTextoImpressora(QStringLiteral("^XA^XZ"), QStringLiteral("null"));
+        auto canal = TCanalImpressora::abrir(QStringLiteral("null"), CodificacaoCanal::PaginaCodigo);
+        canal->escreverLinha(QStringLiteral("linha"));
+        canal->fechar();
+        QCOMPARE(arquivosNaPasta(), QStringList());
     }
 
     void textoEmBrancoNaoEnviado()
@@ -141,9 +200,13 @@ private slots:
         } catch (const Erro &e) {
             QCOMPARE(e.mensagem(), QStringLiteral("Problemas ao abrir conexão com a porta LPT1 da impressora !"));
         }
-        // The field-based channel reports the system's own error instead.
-        QVERIFY_THROWS_EXCEPTION(platform::ErroPorta,
-                                 TCanalImpressora::abrir(QStringLiteral("LPT1"), CodificacaoCanal::Latin1));
+        // The field-based channel too: the port could not be opened.
+        try {
+            TCanalImpressora::abrir(QStringLiteral("LPT1"), CodificacaoCanal::PaginaCodigo);
+            QFAIL("abriu");
+        } catch (const platform::ErroPorta &e) {
+            QCOMPARE(e.mensagem(), QStringLiteral("Problemas ao abrir conexão com a porta LPT1 da impressora !"));
+        }
     }
 
     void dispositivoParadoNaoPrendeATela()
@@ -153,24 +216,47 @@ private slots:
         QCOMPARE(::mkfifo(fifo.constData(), 0600), 0);
         sessao->configurar(QStringLiteral("portas/LPT3"), QString::fromLocal8Bit(fifo));
         // Without a reader the device is not there.
-        QVERIFY_THROWS_EXCEPTION(platform::ErroPorta, TCanalImpressora::abrir(QStringLiteral("LPT3"), CodificacaoCanal::Latin1));
+        QVERIFY_THROWS_EXCEPTION(platform::ErroPorta, TCanalImpressora::abrir(QStringLiteral("LPT3"), CodificacaoCanal::PaginaCodigo));
         const int leitor = ::open(fifo.constData(), O_RDONLY | O_NONBLOCK);
         QVERIFY(leitor >= 0);
-        auto canal = TCanalImpressora::abrir(QStringLiteral("LPT3"), CodificacaoCanal::Latin1);
+        auto canal = TCanalImpressora::abrir(QStringLiteral("LPT3"), CodificacaoCanal::PaginaCodigo);
         QVERIFY_THROWS_EXCEPTION(platform::ErroPorta, canal->escrever(QString(1 << 20, u'X')));
         canal.reset();
         ::close(leitor);
     }
 
-    void canalLatin1()
+    void paginaDeCodigo_data()
+    {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("lido"); // what the bytes read back as
+        QTest::newRow("ascii") << "KORVA 12,5" << QByteArray("KORVA 12,5") << "KORVA 12,5";
+        QTest::newRow("acentos") << "Açúcar ÃÉ" << QByteArray("A\xE7\xFA" "car \xC3\xC9") << "Açúcar ÃÉ";
+        QTest::newRow("tipograficos") << "€ “x” – ‘y’ — … •" << QByteArray("\x80 \x93x\x94 \x96 \x91y\x92 \x97 \x85 \x95")
+                                      << "€ “x” – ‘y’ — … •";
+        QTest::newRow("sem lugar na pagina") << "Ā→😀." << QByteArray("???.") << "???.";
+        QTest::newRow("controle C1 vira ?") << QStringLiteral("a\u0085b") << QByteArray("a?b") << "a?b";
+        QTest::newRow("bytes indefinidos ida e volta") << QStringLiteral("\u0081\u009D") << QByteArray("\x81\x9D")
+                                                       << QStringLiteral("\u0081\u009D");
+    }
+    void paginaDeCodigo()
+    {
+        QFETCH(QString, texto);
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, lido);
+        QCOMPARE(ParaPaginaCodigo(texto), bytes);
+        QCOMPARE(DePaginaCodigo(bytes), lido);
+    }
+
+    void canalNaPaginaDeCodigo()
     {
         ImpressoraRede impressora;
         sessao->configurar(QStringLiteral("portas/COM1"), impressora.endereco());
-        auto canal = TCanalImpressora::abrir(QStringLiteral("COM1"), CodificacaoCanal::Latin1);
-        canal->escreverLinha(QStringLiteral("Açúcar €"));
+        auto canal = TCanalImpressora::abrir(QStringLiteral("COM1"), CodificacaoCanal::PaginaCodigo);
+        canal->escreverLinha(QStringLiteral("Açúcar € – “1ª”"));
         canal->escrever(QStringLiteral("fim"));
         canal->fechar();
-        QCOMPARE(impressora.recebido(1), QByteArray("A\xE7\xFA" "car ?\r\nfim"));
+        QCOMPARE(impressora.recebido(1), QByteArray("A\xE7\xFA" "car \x80 \x96 \x93" "1\xAA\x94\r\nfim"));
     }
 
     void tsprnEmPdf()
@@ -178,24 +264,54 @@ private slots:
         const QString pdf = pasta() + QStringLiteral("/spool.pdf");
         sessao->configurar(QStringLiteral("portas/TSPRN"), pdf);
         EnviaTextoImpressora(QStringLiteral("^XA^FDAçougue^FS^XZ"), QStringLiteral("TSPRN"));
-        const QByteArray uma = conteudo(pdf);
+        QCOMPARE(documentos(QStringLiteral("spool*")), QStringList{QStringLiteral("spool-0001.pdf")});
+        const QByteArray uma = conteudo(emPasta(QStringLiteral("spool-0001.pdf")));
         QVERIFY(uma.startsWith("%PDF-"));
         QCOMPARE(paginas(uma), 1);
-        QFile::remove(pdf);
 
         // Each written line is a text line: enough of them fill more than a page,
         // and the document is printed only when the channel closes.
-        auto canal = TCanalImpressora::abrir(QStringLiteral("TSPRN"), CodificacaoCanal::Latin1);
+        auto canal = TCanalImpressora::abrir(QStringLiteral("tsprn"), CodificacaoCanal::PaginaCodigo);
         for (int i = 0; i < 300; ++i)
             canal->escreverLinha(QStringLiteral("linha %1").arg(i));
-        QVERIFY(!QFile::exists(pdf));
+        QCOMPARE(documentos(QStringLiteral("spool*")).size(), 1);
         canal->fechar();
-        QVERIFY(paginas(conteudo(pdf)) > 1);
-        QFile::remove(pdf);
+        QVERIFY(paginas(conteudo(emPasta(QStringLiteral("spool-0002.pdf")))) > 1);
 
         // Nothing written: no job.
         TCanalImpressora::abrir(QStringLiteral("TSPRN"), CodificacaoCanal::Utf8)->fechar();
+        QCOMPARE(documentos(QStringLiteral("spool*")).size(), 2);
+        QCOMPARE(conteudo(emPasta(QStringLiteral("spool-0001.pdf"))), uma);
+    }
+
+    void cadaTrabalhoDoSpoolerEmSeuArquivo()
+    {
+        const QString pdf = pasta() + QStringLiteral("/spooler.pdf");
+        sessao->configurar(QStringLiteral("portas/TSPRN"), pdf);
+        // Jobs of an earlier day stay; numbering goes on after the highest.
+        QFile antigo(emPasta(QStringLiteral("spooler-0007.pdf")));
+        QVERIFY(antigo.open(QIODevice::WriteOnly));
+        antigo.write("antigo");
+        antigo.close();
+        for (const char *corte : {"TRASEIRO", "PONTA DE AGULHA", "DIANTEIRO"})
+            EnviaTextoImpressora(QStringLiteral("^XA^FD%1^FS^XZ").arg(QLatin1String(corte)), QStringLiteral("TSPRN"));
+        QCOMPARE(documentos(QStringLiteral("spooler*")), (QStringList{"spooler-0007.pdf", "spooler-0008.pdf", "spooler-0009.pdf",
+                                                                       "spooler-0010.pdf"}));
+        QCOMPARE(conteudo(emPasta(QStringLiteral("spooler-0007.pdf"))), QByteArray("antigo"));
+        for (const char *n : {"spooler-0008.pdf", "spooler-0009.pdf", "spooler-0010.pdf"})
+            QCOMPARE(paginas(conteudo(emPasta(QLatin1String(n)))), 1);
         QVERIFY(!QFile::exists(pdf));
+    }
+
+    void spoolerEmPastaQueNaoExiste()
+    {
+        sessao->configurar(QStringLiteral("portas/TSPRN"), pasta() + QStringLiteral("/nao/existe/spool.pdf"));
+        try {
+            EnviaTextoImpressora(QStringLiteral("^XA^XZ"), QStringLiteral("TSPRN"));
+            QFAIL("imprimiu");
+        } catch (const Erro &e) {
+            QCOMPARE(e.mensagem(), QStringLiteral("Problemas ao abrir conexão com a porta TSPRN da impressora !"));
+        }
     }
 
     void etiquetaDeCamposNoTsprn()
@@ -212,7 +328,7 @@ private slots:
         t.FConfig[0].Porta = QStringLiteral("TSPRN");
         t.FConfig[0].Pecas = QStringLiteral("1,2,3");
         t.imprimirEtiquetas(nullptr, nullptr, QStringLiteral("0123"), false, 0, QString(), QString());
-        QCOMPARE(paginas(conteudo(pdf)), 1);
+        QCOMPARE(paginas(conteudo(emPasta(QStringLiteral("campos-0001.pdf")))), 1);
     }
 
     void dialogoDePorta()
@@ -240,6 +356,29 @@ private slots:
         QCOMPARE(conteudo(QStringLiteral("PORT.INI")), QByteArray("[PORTA] COM3"));
     }
 
+    void dialogoDePortaEhTelaBase()
+    {
+        TF_PortaImpressao7 d;
+        QVERIFY(qobject_cast<ui::TCF_Single_Form7 *>(&d));
+        QCOMPARE(d.btnOK->parentWidget(), d.ToolBar1); // on the white tool bar, with "&Sair"
+        QCOMPARE(d.B_Sair->text(), QStringLiteral("&Sair"));
+        d.show();
+        QApplication::setActiveWindow(&d);
+        QVERIFY(QTest::qWaitForWindowActive(&d));
+        QTRY_VERIFY(d.cbPorta->hasFocus());
+        // Enter moves on to the next field: nothing is confirmed.
+        QTest::keyClicks(d.cbPorta, QStringLiteral("LPT2"));
+        QTest::keyClick(d.cbPorta, Qt::Key_Return);
+        QVERIFY(!d.cbPorta->hasFocus());
+        QVERIFY(d.isVisible());
+        QVERIFY(!QFile::exists(QStringLiteral("PORT.INI")));
+        // Ctrl+F4 closes like "&Sair".
+        QTest::keyClick(&d, Qt::Key_F4, Qt::ControlModifier);
+        QVERIFY(!d.isVisible());
+        QCOMPARE(d.result(), int(QDialog::Rejected));
+        QVERIFY(!QFile::exists(QStringLiteral("PORT.INI")));
+    }
+
     void dialogoLeEGravaPortIni()
     {
         QFile f(QStringLiteral("PORT.INI"));
@@ -250,14 +389,14 @@ private slots:
 
         TF_PortaImpressao7 d;
         ui::TesteDialogos::proximaResposta(QStringLiteral("TSPRN"));
-        QCOMPARE(d.exec(), int(QDialog::Accepted));
+        QCOMPARE(d.executar(), int(QDialog::Accepted));
         const ui::DialogoMostrado mostrado = ui::TesteDialogos::mostrados().value(0);
         QCOMPARE(mostrado.titulo, QStringLiteral("Porta Impressão"));
         QCOMPARE(mostrado.texto, QStringLiteral("LPT2")); // what it showed, read from the file
         QCOMPARE(conteudo(QStringLiteral("PORT.INI")), QByteArray("[PORTA] TSPRN"));
 
         ui::TesteDialogos::proximaResposta(int(QDialog::Rejected)); // "&Sair"
-        QCOMPARE(TF_PortaImpressao7().exec(), int(QDialog::Rejected));
+        QCOMPARE(TF_PortaImpressao7().executar(), int(QDialog::Rejected));
         QCOMPARE(conteudo(QStringLiteral("PORT.INI")), QByteArray("[PORTA] TSPRN"));
     }
 };
