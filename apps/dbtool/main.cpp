@@ -139,6 +139,10 @@ int main(int argc, char **argv)
             out << "Histórico de " << dias << " dias (" << n << " carcaças) gerado em " << t.elapsed() << " ms\n";
         } else if (cmd == u"resumo") {
             out << resumoBanco(f);
+            const QStringList orfaos = removeDiariosOrfaos(pasta);
+            if (!orfaos.isEmpty())
+                out << QStringLiteral("Diários órfãos removidos").leftJustified(34, u'.') << ' ' << orfaos.size() << " ("
+                    << orfaos.join(QStringLiteral(", ")) << ")\n";
             for (int empresa : {1, 2}) {
                 QStringList proximos;
                 for (const LadoLivre &l : ladosLivres(f, empresa, QDate::currentDate(), 6))
