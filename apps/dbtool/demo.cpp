@@ -328,7 +328,10 @@ void estacoes(Fixture &f, const OpcoesDemo &o)
     M estaMaquina = leitor;
     estaMaquina.insert({{s("PORTA_IMPRESSORA_1"), s("LPT1")}, {s("PORTA_IMPRESSORA_2"), s("LPT2")}, {s("QTDE_IMPRESSORAS_ESTACAO"), 2}});
     estacao(1, o.estacao, estaMaquina);
-    estacao(2, o.estacao, leitor); // no printer yet: the screen asks for it once
+    M estacaoEmpresa2 = leitor; // without a port the screen asks for it once
+    if (!o.portaEmpresa2.isEmpty())
+        estacaoEmpresa2.insert({{s("PORTA_IMPRESSORA_1"), o.portaEmpresa2}, {s("QTDE_IMPRESSORAS_ESTACAO"), 1}});
+    estacao(2, o.estacao, estacaoEmpresa2);
     estacao(1, s("CLASSIF02"), M{{s("TIPO_LEITOR"), s("L")}, {s("PORTA_IMPRESSORA_1"), s("LPT1")}});
     estacao(1, s("DIF01"), M{{s("TERMINAL_DIF"), 1}, {s("TIPO_LEITOR"), s("L")}, {s("PORTA_IMPRESSORA_1"), s("LPT1")}});
     estacao(1, s("BALANCA01"), M{{s("BALANCA"), s("Toledo 9091")}, {s("PORTA"), s("COM1")}, {s("BITS_SEGUNDOS"), 9600},
@@ -526,7 +529,7 @@ void gerarDemo(Fixture &f, const OpcoesDemo &o)
                    [](int) { return QVariant(102); });
     }
     // Company 2 does not address at this station (its addresses come from the scales).
-    diaDeAbate(f, r, 2, o.dia, 3, 20, 10, 40, false, idRegistro, idPesagem, idLote, idOrdem, idDia, 3000, true,
+    diaDeAbate(f, r, 2, o.dia, (qMax(20, o.carcacasEmpresa2) + 19) / 20, 20, 10, 40, false, idRegistro, idPesagem, idLote, idOrdem, idDia, 3000, true,
                [](int) { return NULO; });
     if (o.pesagensSemClassificacao) {
         // One weighing made at the DIF station for a lot of today.

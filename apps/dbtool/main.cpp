@@ -1,6 +1,6 @@
 // korva-db: creates the embedded database and fills it.
 //   korva-db criar <pasta> [--senha S] [--senha-papel P]
-//   korva-db demo <pasta> [--estacao NOME] [--dia dd/mm/aaaa]
+//   korva-db demo <pasta> [--estacao NOME] [--dia dd/mm/aaaa] [--carcacas-empresa2 N] [--porta-empresa2 PORTA]
 //   korva-db historico <pasta> --dias N [--carcacas N]
 //   korva-db resumo <pasta>
 //   korva-db livres <pasta> [--empresa N] [--quantos N]
@@ -113,6 +113,8 @@ int main(int argc, char **argv)
             o.portaLeitor = option(args, QStringLiteral("--porta-leitor"), o.portaLeitor);
             o.senhaEcotrace = novaSenha();
             o.senhaIa = novaSenha();
+            o.carcacasEmpresa2 = option(args, QStringLiteral("--carcacas-empresa2"), QString::number(o.carcacasEmpresa2)).toInt();
+            o.portaEmpresa2 = option(args, QStringLiteral("--porta-empresa2"));
             const QString dia = option(args, QStringLiteral("--dia"));
             if (!dia.isEmpty())
                 o.dia = QDate::fromString(dia, QStringLiteral("dd/MM/yyyy"));
