@@ -328,7 +328,10 @@ void estacoes(Fixture &f, const OpcoesDemo &o)
     M estaMaquina = leitor;
     estaMaquina.insert({{s("PORTA_IMPRESSORA_1"), s("LPT1")}, {s("PORTA_IMPRESSORA_2"), s("LPT2")}, {s("QTDE_IMPRESSORAS_ESTACAO"), 2}});
     estacao(1, o.estacao, estaMaquina);
-    estacao(2, o.estacao, leitor); // no printer yet: the screen asks for it once
+    M estacaoEmpresa2 = leitor; // without a port the screen asks for it once
+    if (!o.portaEmpresa2.isEmpty())
+        estacaoEmpresa2.insert({{s("PORTA_IMPRESSORA_1"), o.portaEmpresa2}, {s("QTDE_IMPRESSORAS_ESTACAO"), 1}});
+    estacao(2, o.estacao, estacaoEmpresa2);
     estacao(1, s("CLASSIF02"), M{{s("TIPO_LEITOR"), s("L")}, {s("PORTA_IMPRESSORA_1"), s("LPT1")}});
     estacao(1, s("DIF01"), M{{s("TERMINAL_DIF"), 1}, {s("TIPO_LEITOR"), s("L")}, {s("PORTA_IMPRESSORA_1"), s("LPT1")}});
     estacao(1, s("BALANCA01"), M{{s("BALANCA"), s("Toledo 9091")}, {s("PORTA"), s("COM1")}, {s("BITS_SEGUNDOS"), 9600},
@@ -379,10 +382,12 @@ struct Lote {
 
 // Purchase orders and lots of one company on one day, and their carcasses.
 // classificados: how many carcasses of the day are already classified (both
-// sides); pesados: how many have a weighing (the last few only side A).
+// sides); pesados: how many have a weighing (with parciais, the last six
+// only on side A).
 int diaDeAbate(Fixture &f, Sorteio &r, int empresa, const QDate &dia, int lotes, int porLote, int classificados, int pesados,
                bool porBanda, qint64 &idRegistro, qint64 &idPesagem, qint64 &idLote, qint64 &idOrdem, int &idDia, int baseCracha,
-               bool completo, const std::function<QVariant(int)> &enderecoClassificados = [](int seq) { return 101 + (seq % 2); })
+               bool completo, const std::function<QVariant(int)> &enderecoClassificados = [](int seq) { return 101 + (seq % 2); },
+               bool parciais = true)
 {
     static const char *fazendas[] = {"Fazenda Santa Helena", "Fazenda Boa Vista", "Fazenda São João", "Fazenda Três Irmãos",
                                      "Fazenda Água Limpa", "Fazenda Paraíso", "Fazenda Ouro Verde", "Fazenda Recanto"};
@@ -453,7 +458,7 @@ int diaDeAbate(Fixture &f, Sorteio &r, int empresa, const QDate &dia, int lotes,
             // A carcass is weighed when it is among the first "pesados", or,
             // with pesados < 0, when it is classified and not among the last 20.
             const bool pesada = pesados >= 0 ? seq <= pesados : seq <= classificados - 20;
-            const bool soBandaA = pesada && pesados >= 0 && seq > pesados - 6;
+            const bool soBandaA = parciais && pesada && pesados >= 0 && seq > pesados - 6;
             QVariant pesagem = NULO;
             if (pesada) {
                 pesagem = ++idPesagem;
@@ -526,8 +531,9 @@ void gerarDemo(Fixture &f, const OpcoesDemo &o)
                    [](int) { return QVariant(102); });
     }
     // Company 2 does not address at this station (its addresses come from the scales).
-    diaDeAbate(f, r, 2, o.dia, 3, 20, 10, 40, false, idRegistro, idPesagem, idLote, idOrdem, idDia, 3000, true,
-               [](int) { return NULO; });
+    // Its scales weigh both sides (a side-A-only weighing would stop its line).
+    diaDeAbate(f, r, 2, o.dia, (qMax(20, o.carcacasEmpresa2) + 19) / 20, 20, 10, 40, false, idRegistro, idPesagem, idLote, idOrdem, idDia, 3000, true,
+               [](int) { return NULO; }, o.pesagensSemClassificacao);
     if (o.pesagensSemClassificacao) {
         // One weighing made at the DIF station for a lot of today.
         f.insert(s("KORVA_PEC.CARCACA_PESAGEM"), {{s("ID_CARCACA_PESAGEM"), ++idPesagem}, {s("ID_LOTE_ABATE"), idLote - 3},

@@ -16,6 +16,10 @@ struct OpcoesDemo {
     // weighed classified sides. Tests of the weighing match ask for weighings
     // waiting for their classification too.
     bool pesagensSemClassificacao = false;
+    // Company 2's slaughter of the day (carcasses, in lots of 20), and the
+    // printer port of its station (empty: the screen asks for it once).
+    int carcacasEmpresa2 = 60;
+    QString portaEmpresa2;
 };
 
 // Catalogues, companies, stations, layouts and the demo slaughter day.

@@ -1,6 +1,6 @@
 // korva-db: creates the embedded database and fills it.
 //   korva-db criar <pasta> [--senha S] [--senha-papel P]
-//   korva-db demo <pasta> [--estacao NOME] [--dia dd/mm/aaaa]
+//   korva-db demo <pasta> [--estacao NOME] [--dia dd/mm/aaaa] [--carcacas-empresa2 N] [--porta-empresa2 PORTA]
 //   korva-db historico <pasta> --dias N [--carcacas N]
 //   korva-db resumo <pasta>
 //   korva-db livres <pasta> [--empresa N] [--quantos N]
@@ -16,6 +16,7 @@
 
 #include "db/erros.h"
 #include "db/embedded/setup.h"
+#include "platform/arquivos.h"
 #include "platform/estacao.h"
 
 #include <QCoreApplication>
@@ -46,6 +47,7 @@ static QString novaSenha()
 static void gravarConfiguracaoDemo(const QString &pasta, const Credenciais &c, const OpcoesDemo &o)
 {
     const QString ini = QDir(pasta).filePath(QStringLiteral("classificacaofinal.ini"));
+    platform::criaArquivoPrivado(ini); // it keeps the role's password
     {
         QSettings s(ini, QSettings::IniFormat);
         s.setValue(QStringLiteral("banco/senha_papel"), c.senhaPapel);
@@ -56,15 +58,10 @@ static void gravarConfiguracaoDemo(const QString &pasta, const Credenciais &c, c
         s.setValue(QStringLiteral("portas/TSPRN"), QDir(pasta).filePath(QStringLiteral("spooler.pdf")));
         s.setValue(QStringLiteral("pastas/trabalho"), QDir(pasta).filePath(QStringLiteral("trabalho")));
     }
-    QFile::setPermissions(ini, QFile::ReadOwner | QFile::WriteOwner);
-    QFile conexao(QDir(pasta).filePath(QStringLiteral("conexao.txt")));
-    if (conexao.open(QIODevice::WriteOnly)) {
-        conexao.write(QStringLiteral("SERVER NAME=sqlite:%1\nUSER NAME=%2\nPASSWORD=%3\nDEFAULT COMPANY=1\n")
-                          .arg(pasta, c.usuario, c.senha)
-                          .toLocal8Bit());
-        conexao.close();
-        conexao.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    }
+    platform::gravaArquivoPrivado(QDir(pasta).filePath(QStringLiteral("conexao.txt")),
+                                  QStringLiteral("SERVER NAME=sqlite:%1\nUSER NAME=%2\nPASSWORD=%3\nDEFAULT COMPANY=1\n")
+                                      .arg(pasta, c.usuario, c.senha)
+                                      .toLocal8Bit());
 }
 
 static Credenciais lerCredenciais(const QString &pasta)
@@ -82,13 +79,13 @@ static Credenciais lerCredenciais(const QString &pasta)
 static void gravarCredenciais(const QString &pasta, const Credenciais &c)
 {
     const QString file = QDir(pasta).filePath(QStringLiteral("credenciais.ini"));
+    platform::criaArquivoPrivado(file);
     {
         QSettings s(file, QSettings::IniFormat);
         s.setValue(QStringLiteral("banco/usuario"), c.usuario);
         s.setValue(QStringLiteral("banco/senha"), c.senha);
         s.setValue(QStringLiteral("banco/senha_papel"), c.senhaPapel);
     }
-    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
 }
 
 int main(int argc, char **argv)
@@ -119,6 +116,8 @@ int main(int argc, char **argv)
             o.portaLeitor = option(args, QStringLiteral("--porta-leitor"), o.portaLeitor);
             o.senhaEcotrace = novaSenha();
             o.senhaIa = novaSenha();
+            o.carcacasEmpresa2 = option(args, QStringLiteral("--carcacas-empresa2"), QString::number(o.carcacasEmpresa2)).toInt();
+            o.portaEmpresa2 = option(args, QStringLiteral("--porta-empresa2"));
             const QString dia = option(args, QStringLiteral("--dia"));
             if (!dia.isEmpty())
                 o.dia = QDate::fromString(dia, QStringLiteral("dd/MM/yyyy"));
@@ -145,6 +144,10 @@ int main(int argc, char **argv)
             out << "Histórico de " << dias << " dias (" << n << " carcaças) gerado em " << t.elapsed() << " ms\n";
         } else if (cmd == u"resumo") {
             out << resumoBanco(f);
+            const QStringList orfaos = removeDiariosOrfaos(pasta);
+            if (!orfaos.isEmpty())
+                out << QStringLiteral("Diários órfãos removidos").leftJustified(34, u'.') << ' ' << orfaos.size() << " ("
+                    << orfaos.join(QStringLiteral(", ")) << ")\n";
             for (int empresa : {1, 2}) {
                 QStringList proximos;
                 for (const LadoLivre &l : ladosLivres(f, empresa, QDate::currentDate(), 6))

@@ -1,8 +1,10 @@
 // korva-host: plays the plant's management application. It loads the
 // classification library by path, hands it the connection text, optionally
 // switches the company, opens the screen (modal or not) and unloads it.
-//   korva-host [--biblioteca CAMINHO] [--conexao ARQUIVO | --texto TEXTO]
-//              [--empresa N] [--nao-modal]
+//   korva-host [--biblioteca CAMINHO] --conexao ARQUIVO|- [--empresa N] [--nao-modal]
+// The connection text holds a password: it comes from a file (readable only
+// by its owner) or, with "-", from standard input; never from the command
+// line, which every local user can read.
 // Exit code 0 on success; on a library error its message goes to stderr and
 // the exit code is 1 (2 for a usage error).
 #include "host/traducoes.h"
@@ -35,18 +37,21 @@ int main(int argc, char **argv)
     QString caminho = opcao(args, QStringLiteral("--biblioteca"));
     if (caminho.isEmpty())
         caminho = QCoreApplication::applicationDirPath() + QStringLiteral("/../../src/libClassificacaoFinal");
-    QString texto = opcao(args, QStringLiteral("--texto"));
+    QString texto;
     const QString arquivo = opcao(args, QStringLiteral("--conexao"));
     if (!arquivo.isEmpty()) {
-        QFile f(arquivo);
-        if (!f.open(QIODevice::ReadOnly)) {
+        QFile f;
+        const bool aberto = arquivo == u"-" ? f.open(stdin, QIODevice::ReadOnly) : (f.setFileName(arquivo), f.open(QIODevice::ReadOnly));
+        if (!aberto) {
             err << "Não foi possível ler o arquivo de conexão " << arquivo << "\n";
             return 2;
         }
         texto = QString::fromLocal8Bit(f.readAll());
     }
-    if (texto.isEmpty()) {
-        err << "uso: korva-host [--biblioteca CAMINHO] --conexao ARQUIVO|--texto TEXTO [--empresa N] [--nao-modal]\n";
+    if (texto.isEmpty() || args.contains(QStringLiteral("--texto"))) {
+        err << "uso: korva-host [--biblioteca CAMINHO] --conexao ARQUIVO|- [--empresa N] [--nao-modal]\n"
+               "  --conexao ARQUIVO  o texto de conexão (SERVER NAME=..., USER NAME=..., PASSWORD=..., DEFAULT COMPANY=...)\n"
+               "  --conexao -        o mesmo texto lido da entrada padrão (a senha não aparece na linha de comando)\n";
         return 2;
     }
 

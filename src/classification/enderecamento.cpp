@@ -336,6 +336,8 @@ void TF_ClassificacaoFinal::ValidaDestinoCamara()
         return;
     }
 
+    // The question is asked inside the transaction; what was said before it comes first.
+    mostraMensagensAdiadas();
     if (!dialogs::perguntaMensagem(this, pergunta)) {
         vConfirmaTransacao = false;
         DBLookupComboBox5->setFocus();

@@ -78,6 +78,8 @@ void TF_ClassificacaoFinal::B_GravaClick()
         falhaDeBanco(e);
         return;
     }
+    // Until the transaction ends, messages wait (the chamber's question apart).
+    m_adiaMensagens = true;
     gravaNaTransacao();
     encerraTransacao();
     reiniciaParaProximaCarcaca();
@@ -207,6 +209,13 @@ void TF_ClassificacaoFinal::gravaNaTransacao()
     try {
         ValidaSequenciaBanda();
         vConfirmaTransacao = true;
+        // The side must still be unclassified when the update reaches the
+        // database: another station may have saved it since it was located.
+        const QString aindaLivreA = QStringLiteral("NVL(CLASSIFICADO, 0) = 0");
+        const QString aindaLivreB = QStringLiteral("NVL(CLASSIFICADO_BANDA_B, 0) = 0");
+        cds_Registro.setCondicaoAtualizacao(vBanda == u"B"   ? aindaLivreB
+                                            : vBanda == u"A" ? aindaLivreA
+                                                             : aindaLivreA + QStringLiteral(" AND ") + aindaLivreB);
         cds_Registro.post();
     } catch (const std::exception &e) {
         vConfirmaTransacao = false;
@@ -236,8 +245,12 @@ void TF_ClassificacaoFinal::encerraTransacao()
             cds_Registro.cancelUpdates();
         if (conexao.inTransaction())
             conexao.rollback();
+        mostraMensagensAdiadas();
+        m_adiaMensagens = false;
         return;
     }
+    mostraMensagensAdiadas();
+    m_adiaMensagens = false;
     aposConfirmar();
 }
 
@@ -375,7 +388,11 @@ void TF_ClassificacaoFinal::cds_RegistroAfterApplyUpdates(db::ClientDataSet &)
 void TF_ClassificacaoFinal::cds_RegistroReconcileError(db::ClientDataSet &, const Erro &E, db::ClientDataSet::UpdateKind,
                                                        db::ClientDataSet::ReconcileAction &)
 {
-    Mensagem(E.mensagem(), 10, true);
+    // Another station saved this side first: as if it had not been found.
+    if (dynamic_cast<const ErroRegistroAlterado *>(&E))
+        Mensagem(QStringLiteral("Crachá inexistente ou Já foi Lido ! "), 0, true);
+    else
+        Mensagem(E.mensagem(), 10, true);
     vErro = true;
     // A side whose record the database refused is not classified: the
     // weighing, history and occurrences written for it go back with it.

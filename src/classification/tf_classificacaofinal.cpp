@@ -200,6 +200,15 @@ void TF_ClassificacaoFinal::montarTela()
     cmbPorta2->addItems(kPortas);
 
     lblCracha = rotulo(this, QStringLiteral("lblCracha"), QStringLiteral("<F3> Crachá Identificador"), 8, 100, 200, 16);
+    lblAguardando = rotulo(this, QStringLiteral("lblAguardando"), QString(), 210, 100, 478, 16);
+    lblAguardando->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    {
+        QFont f = lblAguardando->font();
+        f.setBold(true);
+        lblAguardando->setFont(f);
+        cor(lblAguardando, QPalette::WindowText, Qt::red);
+    }
+    lblAguardando->hide();
     EditCracha = new CampoCracha(this, this);
     EditCracha->setObjectName(QStringLiteral("EditCracha"));
     EditCracha->setGeometry(8, 116, 680, 62);
@@ -378,6 +387,7 @@ void TF_ClassificacaoFinal::montarTela()
     };
     DataPacketLeitor->aoVerificarFim = [this](const QByteArray &, qsizetype &) { ComPortLeitor->limparBuffers(); };
     DataPacketLeitor->aoReceberPacote = [this](const QString &p) { DataPacketLeitorPacket(p); };
+    DataPacketLeitor->podeEntregar = [this] { return podeReceberLeitura(); };
 
     // The classification items and their lists.
     campoEspecie = std::make_unique<CampoLista>(&cds_Especie, DBEditEspecie, DBLookupComboBox1, QStringLiteral("ID_ESPECIE_GADO"));
@@ -554,8 +564,18 @@ void TF_ClassificacaoFinal::FormCreate()
 
 // ---------------------------------------------------------------- show
 
+namespace {
+// The screen that shows the session connection's lock waits (the latest shown).
+QPointer<TF_ClassificacaoFinal> g_telaEspera;
+} // namespace
+
 void TF_ClassificacaoFinal::FormShow()
 {
+    g_telaEspera = this;
+    Global_Library->DBXConnection.aoEsperarBloqueio = [](int segundos) {
+        if (g_telaEspera)
+            g_telaEspera->MostraEsperaBanco(segundos);
+    };
     ui::protegido(this, [this] {
         try {
             // 1
@@ -854,6 +874,8 @@ void TF_ClassificacaoFinal::ConfiguraPaineisDireitos()
 
 void TF_ClassificacaoFinal::FormClose()
 {
+    if (g_telaEspera == this)
+        g_telaEspera = nullptr;
     Q_TestaMetodo.close();
     vImpressaoEtq.reset();
     TimerFocoAutomatico->stop();
@@ -907,18 +929,60 @@ void TF_ClassificacaoFinal::abreCamara(const QVariant &idEndereco)
 
 void TF_ClassificacaoFinal::Mensagem(const QString &texto, int fonte, bool autoFechar)
 {
+    if (m_adiaMensagens) {
+        m_mensagensAdiadas.append({texto, fonte, autoFechar, false});
+        return;
+    }
     Timer2->stop();
     dialogs::mostraAviso(this, texto, fonte, autoFechar);
 }
 
 void TF_ClassificacaoFinal::ExibeMensagem(const QString &texto, int fonte, bool autoFechar)
 {
+    if (m_adiaMensagens) {
+        m_mensagensAdiadas.append({texto, fonte, autoFechar, true});
+        return;
+    }
     Timer2->stop();
     try {
         dialogs::exibeMensagem(this, texto, fonte, autoFechar);
     } catch (...) {
         // An error while the message shows is of no interest to the operator.
     }
+}
+
+void TF_ClassificacaoFinal::mostraMensagensAdiadas()
+{
+    const bool adiando = m_adiaMensagens;
+    m_adiaMensagens = false;
+    const QList<MensagemAdiada> pendentes = std::exchange(m_mensagensAdiadas, {});
+    for (const MensagemAdiada &m : pendentes) {
+        if (m.grande)
+            ExibeMensagem(m.texto, m.fonte, m.autoFechar);
+        else
+            Mensagem(m.texto, m.fonte, m.autoFechar);
+    }
+    m_adiaMensagens = adiando;
+}
+
+bool TF_ClassificacaoFinal::podeReceberLeitura() const
+{
+    if (m_gravando)
+        return false;
+    QWidget *modal = QApplication::activeModalWidget();
+    return !modal || modal == this;
+}
+
+void TF_ClassificacaoFinal::MostraEsperaBanco(int segundos)
+{
+    if (segundos < 0) {
+        lblAguardando->hide();
+        return;
+    }
+    lblAguardando->setText(QStringLiteral("Aguardando outra estação liberar o banco de dados... %1 s").arg(segundos));
+    lblAguardando->show();
+    // The wait blocks the event loop: paint now, so the screen does not look frozen.
+    lblAguardando->repaint();
 }
 
 void TF_ClassificacaoFinal::TocaSomOK()

@@ -85,6 +85,9 @@ public:
     QGroupBox *GroupBox3, *GroupBoxUltimaSequencia;
     QLabel *lblCamara, *lblCapacidade, *lblEnderecado, *lblRestante, *lblUltimaSequencia;
     QLabel *lblEtiquetas;
+    QLabel *lblAguardando; // shown while another station holds the database
+    // The wait for another station's lock: seconds so far, -1 when it is over.
+    void MostraEsperaBanco(int segundos);
     QProgressBar *Gauge1;
     QWidget *pnlClassificados;
     QTableView *DBGridClassificados, *DBGridAClassificar;
@@ -196,6 +199,18 @@ private:
 
     bool m_gravacaoLigada = false;
     bool m_gravando = false; // a save is running (its own identification may ask for another)
+    // While the save's write transaction is open, messages wait for its end:
+    // on the embedded database an open transaction locks every station out,
+    // and an operator may take his time to read a message.
+    struct MensagemAdiada {
+        QString texto;
+        int fonte;
+        bool autoFechar;
+        bool grande; // ExibeMensagem's large label
+    };
+    QList<MensagemAdiada> m_mensagensAdiadas;
+    bool m_adiaMensagens = false;
+    void mostraMensagensAdiadas();
     // The badge text whose record is the one located and in edit: the save
     // uses that record as the operator left it instead of locating it again.
     QString m_crachaLocalizado;
@@ -237,6 +252,9 @@ protected:
     bool eventFilter(QObject *o, QEvent *e) override;
     // Addressing at this station: the address controls are shown (start-up).
     bool m_usaEndereco = false;
+    // A reader packet is taken only while no save runs and none of the
+    // screen's dialogs is open.
+    bool podeReceberLeitura() const;
 
     ui::ModeloRowSet *modeloCarcacas, *modeloClassificados, *modeloAClassificar, *modeloOcorrencias;
     int m_alturaBase = 524;

@@ -59,7 +59,6 @@ void Connection::open()
                                     .arg(folder));
             db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
             db.setDatabaseName(QDir(folder).filePath(QStringLiteral("main.db")));
-            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000"));
         } else {
             const QString driver = e == Engine::Odbc ? QStringLiteral("QODBC") : QStringLiteral("QOCI");
             if (!QSqlDatabase::isDriverAvailable(driver))

@@ -38,6 +38,11 @@ public:
     // Runs after every successful open, before open() returns.
     std::function<void(Connection &)> afterConnect;
 
+    // Called while a statement waits for a lock another connection holds
+    // (seconds waited so far, once a second), and with -1 when the wait is
+    // over, so the screen can show that it waits instead of looking frozen.
+    std::function<void(int segundos)> aoEsperarBloqueio;
+
     void open();
     void close();
     bool isOpen() const;

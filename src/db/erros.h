@@ -23,6 +23,20 @@ public:
     using Erro::Erro;
 };
 
+// Another connection kept the database locked for longer than the engine
+// waits: nothing of the statement (or of a block) stayed written.
+class ErroBancoOcupado : public ErroBanco {
+public:
+    using ErroBanco::ErroBanco;
+};
+
+// An update found no row: the row is gone or no longer meets the update's
+// condition (another station changed it first).
+class ErroRegistroAlterado : public ErroBanco {
+public:
+    using ErroBanco::ErroBanco;
+};
+
 // The silent abort: the message was already shown, the caller just stops.
 class Abortado : public Erro {
 public:

@@ -122,6 +122,7 @@ int ClientDataSet::applyUpdates(int maxErrors)
         Erro erro;
         UpdateKind kind;
         int row; // -1 for deletes
+        bool alterado; // no row met the update (ErroRegistroAlterado)
     };
     QVector<Refusal> refusals;
 
@@ -154,7 +155,7 @@ int ClientDataSet::applyUpdates(int maxErrors)
         m_lastStatements << sql;
         const ResultSet rs = m_connection->execute(sql, params);
         if (rs.rowsAffected == 0)
-            throw ErroBanco(QStringLiteral("Registro não encontrado ou alterado por outro usuário"));
+            throw ErroRegistroAlterado(QStringLiteral("Registro não encontrado ou alterado por outro usuário"));
     };
 
     for (int r = 0; r < m_rows.size(); ++r) {
@@ -184,6 +185,8 @@ int ClientDataSet::applyUpdates(int maxErrors)
                 }
                 sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3")
                           .arg(m_updateTable, sets.join(QStringLiteral(", ")), whereClause(st.original, changed, params));
+                if (!m_condicao.isEmpty())
+                    sql += QStringLiteral(" AND (%1)").arg(m_condicao);
             } else {
                 QStringList cols, vals;
                 for (int i = 0; i < m_fields.size(); ++i) {
@@ -200,7 +203,7 @@ int ClientDataSet::applyUpdates(int maxErrors)
             send(sql, params);
             st = {};
         } catch (const Erro &e) {
-            refusals.push_back({e, kind, r});
+            refusals.push_back({e, kind, r, dynamic_cast<const ErroRegistroAlterado *>(&e) != nullptr});
             if (maxErrors >= 0 && refusals.size() > maxErrors)
                 break;
         }
@@ -213,7 +216,7 @@ int ClientDataSet::applyUpdates(int maxErrors)
             send(sql, params);
             m_deleted.removeAt(d);
         } catch (const Erro &e) {
-            refusals.push_back({e, UpdateKind::Delete, -1});
+            refusals.push_back({e, UpdateKind::Delete, -1, dynamic_cast<const ErroRegistroAlterado *>(&e) != nullptr});
         }
     }
 
@@ -222,8 +225,12 @@ int ClientDataSet::applyUpdates(int maxErrors)
 
     for (const Refusal &ref : refusals) {
         ReconcileAction action = ReconcileAction::Skip;
-        if (onReconcileError)
-            onReconcileError(*this, ref.erro, ref.kind, action);
+        if (onReconcileError) {
+            if (ref.alterado)
+                onReconcileError(*this, ErroRegistroAlterado(ref.erro.mensagem()), ref.kind, action);
+            else
+                onReconcileError(*this, ref.erro, ref.kind, action);
+        }
         if (action == ReconcileAction::Cancel && ref.row >= 0 && ref.row < m_rows.size()) {
             RowState &st = m_rowState[ref.row];
             if (st.change == Change::Modified)

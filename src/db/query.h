@@ -49,6 +49,10 @@ public:
     using Query::Query;
 
     void setUpdateTable(const QString &table) { m_updateTable = table; }
+    // An extra condition every UPDATE of a row must meet (SQL over the table's
+    // columns, chosen by the code); a row that no longer meets it is refused
+    // with ErroRegistroAlterado.
+    void setCondicaoAtualizacao(const QString &condicao) { m_condicao = condicao; }
     void setUpdateMode(UpdateMode m) { m_updateMode = m; }
 
     // After the changes were sent (not called when there was nothing to send).
@@ -64,6 +68,7 @@ public:
 
 private:
     QString m_updateTable;
+    QString m_condicao;
     UpdateMode m_updateMode = UpdateMode::WhereKeyOnly;
     QStringList m_lastStatements;
 };

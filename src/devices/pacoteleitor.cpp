@@ -4,6 +4,8 @@
 #include "devices/portaleitor.h"
 #include "ui/protegido.h"
 
+#include <QTimer>
+
 namespace korva::devices {
 
 // A reader that never sends the end of a packet must not grow the buffer
@@ -127,11 +129,23 @@ void TPacoteLeitor::aoLerPorta()
 {
     if (!m_porta)
         return;
-    QByteArray bytes = m_porta->lerTudo();
+    entregar(m_porta->lerTudo());
+}
+
+void TPacoteLeitor::entregar(QByteArray bytes)
+{
     if (m_naPorta) {
         // An error box of this very handler is open: like any modal dialog
         // of the screen it holds the packets until it closes.
         m_buffer.append(bytes);
+        return;
+    }
+    if (podeEntregar && !podeEntregar()) {
+        m_buffer.append(bytes);
+        if (!m_retomadaAgendada) {
+            m_retomadaAgendada = true;
+            QTimer::singleShot(50, this, &TPacoteLeitor::retomar);
+        }
         return;
     }
     m_naPorta = true;
@@ -143,6 +157,12 @@ void TPacoteLeitor::aoLerPorta()
         bytes.clear();
     }
     m_naPorta = false;
+}
+
+void TPacoteLeitor::retomar()
+{
+    m_retomadaAgendada = false;
+    entregar(QByteArray());
 }
 
 } // namespace korva::devices

@@ -77,6 +77,26 @@ TextoConexao lerTextoConexao(const QString &texto)
 
 Estado estado() { return g_estado; }
 
+// Without a server the connect could only fail with a driver's message that
+// misleads (the Oracle driver missing); the text itself is what is wrong.
+static void verificaServidor(const QString &texto, const TextoConexao &t)
+{
+    if (!t.servidor.trimmed().isEmpty())
+        return;
+    static const QRegularExpression quebra(QStringLiteral("\r\n|\r|\n"));
+    bool comEspacos = false;
+    for (const QString &linha : texto.split(quebra)) {
+        const QString chave = linha.left(linha.indexOf(u'='));
+        comEspacos = comEspacos
+            || (linha.contains(u'=') && chave != chave.trimmed() && chave.simplified().compare(QLatin1String("SERVER NAME"), Qt::CaseInsensitive) == 0);
+    }
+    if (comEspacos)
+        throw Erro(QStringLiteral("Texto de conexão inválido: a chave SERVER NAME deve vir colada ao \"=\" (SERVER NAME=servidor), "
+                                  "sem espaços antes dele."));
+    throw Erro(QStringLiteral("Texto de conexão inválido: falta a linha SERVER NAME=servidor (sqlite:<pasta> para o banco local, "
+                              "odbc:<fonte de dados> ou o nome do serviço Oracle)."));
+}
+
 void DBSyncXE(const QString &textoConexao)
 {
     iniciar();
@@ -88,6 +108,7 @@ void DBSyncXE(const QString &textoConexao)
     c.setPassword(t.senha);
     c.setParam(QStringLiteral("DEFAULT COMPANY"), t.empresaPadrao);
     g_estado = Estado::Carregada;
+    verificaServidor(textoConexao, t);
     c.open();
     g_estado = Estado::Conectada;
 }

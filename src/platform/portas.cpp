@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTcpSocket>
+#include <QThread>
 #include <QUrl>
 
 #ifndef Q_OS_WIN
@@ -15,6 +16,10 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
+#endif
+#ifdef Q_OS_LINUX
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
 #endif
 
 namespace korva::platform {
@@ -163,12 +168,40 @@ public:
     {
         if (m_socket.state() == QAbstractSocket::UnconnectedState)
             return;
+        // The label is delivered only once the printer took it: a printer that
+        // accepts the connection and never reads would otherwise keep it in
+        // this machine's queue and lose it without a word.
+        QDeadlineTimer prazo(kTempoLimitePortaMs);
+        while (m_socket.bytesToWrite() > 0)
+            if (!m_socket.waitForBytesWritten(int(prazo.remainingTime())))
+                falhaAoEntregar();
+        while (naFilaDoSistema() > 0) {
+            if (prazo.hasExpired())
+                falhaAoEntregar();
+            QThread::msleep(10);
+        }
         m_socket.disconnectFromHost();
-        if (m_socket.state() != QAbstractSocket::UnconnectedState && !m_socket.waitForDisconnected(kTempoLimitePortaMs))
+        if (m_socket.state() != QAbstractSocket::UnconnectedState && !m_socket.waitForDisconnected(int(prazo.remainingTime())))
             m_socket.abort();
     }
 
 private:
+    [[noreturn]] void falhaAoEntregar()
+    {
+        m_socket.abort();
+        throw erroPorta(m_nome, QStringLiteral("a impressora não recebeu os dados em %1 s").arg(kTempoLimitePortaMs / 1000));
+    }
+    // Bytes the system still holds for the printer (not yet taken by it).
+    qint64 naFilaDoSistema() const
+    {
+#ifdef Q_OS_LINUX
+        int pendentes = 0;
+        if (::ioctl(int(m_socket.socketDescriptor()), SIOCOUTQ, &pendentes) == 0)
+            return pendentes;
+#endif
+        return 0;
+    }
+
     QString m_nome;
     QTcpSocket m_socket;
 };

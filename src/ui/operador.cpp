@@ -9,11 +9,15 @@ namespace {
 bool g_ativo = false;
 QList<QVariant> g_respostas;
 QList<DialogoMostrado> g_mostrados;
+std::function<void(const DialogoMostrado &)> g_observador;
 } // namespace
+
+void TesteDialogos::aoMostrar(std::function<void(const DialogoMostrado &)> observador) { g_observador = std::move(observador); }
 
 void TesteDialogos::ativar(bool ativo)
 {
     g_ativo = ativo;
+    g_observador = nullptr;
     limpar();
 }
 
@@ -24,6 +28,8 @@ void TesteDialogos::proximaResposta(const QVariant &resposta) { g_respostas.appe
 QVariant TesteDialogos::responder(const DialogoMostrado &d)
 {
     g_mostrados.append(d);
+    if (g_observador)
+        g_observador(d);
     return g_respostas.isEmpty() ? QVariant() : g_respostas.takeFirst();
 }
 

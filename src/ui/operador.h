@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <functional>
 
 class QWidget;
 
@@ -32,6 +33,8 @@ public:
     static QList<DialogoMostrado> mostrados();
     static QString ultimoTexto();
     static void limpar();
+    // Called as each dialog is shown (tests look at the world at that moment).
+    static void aoMostrar(std::function<void(const DialogoMostrado &)> observador);
 };
 
 // The standard boxes (one OK button, or OK and Cancel for a question).

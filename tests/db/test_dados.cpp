@@ -6,6 +6,10 @@
 #include "support/bancoteste.h"
 
 #include <QDir>
+#include <QFileInfo>
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#endif
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -162,6 +166,53 @@ private slots:
         } catch (const ErroBanco &e) {
             QVERIFY2(e.mensagem().startsWith(erro), qPrintable(e.mensagem()));
         }
+    }
+
+    // A refused login leaves nothing open: on a station where the operator
+    // mistypes a password all day, files and memory stay where they were.
+    void loginRecusadoNaoDeixaArquivosAbertos()
+    {
+#ifndef Q_OS_LINUX
+        QSKIP("conta os descritores em /proc/self/fd");
+#endif
+        auto abertos = [] { return QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size(); };
+        const qsizetype antes = abertos();
+        for (int i = 0; i < 20; ++i) {
+            Connection c;
+            c.setDatabase(banco->servidor());
+            c.setUserName(QStringLiteral("KORVA"));
+            c.setPassword(QStringLiteral("errada"));
+            QVERIFY_THROWS_EXCEPTION(ErroBanco, c.open());
+        }
+        QCOMPARE(abertos(), antes);
+    }
+
+    // The database and its journals are readable by their owner only, from
+    // the moment they exist, whatever the process's umask.
+    void arquivosDoBancoSoDoDono()
+    {
+#ifdef Q_OS_WIN
+        QSKIP("permissões POSIX");
+#else
+        const mode_t antes = ::umask(022);
+        teste::BancoTeste b;
+        ::umask(antes);
+        const QDir pasta(b.pasta());
+        const QFile::Permissions outros = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther
+            | QFile::WriteOther | QFile::ExeOther;
+        auto soDoDono = [&](const QString &arquivo) {
+            const QFile::Permissions p = QFileInfo(pasta.filePath(arquivo)).permissions();
+            return (p & QFile::ReadOwner) && !(p & outros);
+        };
+        for (const QString &arquivo : pasta.entryList({QStringLiteral("*.db")}, QDir::Files))
+            QVERIFY2(soDoDono(arquivo), qPrintable(arquivo));
+        auto c = b.conectar();
+        c->startTransaction();
+        Query(*c, QStringLiteral("INSERT INTO KORVA.CLAUSULA_IN (CHAVE, NUMERO) VALUES (1, 1)")).exec();
+        QVERIFY(QFileInfo::exists(pasta.filePath(QStringLiteral("korva.db-journal"))));
+        QVERIFY(soDoDono(QStringLiteral("korva.db-journal")));
+        c->rollback();
+#endif
     }
 
     void semPapelNaoHaAcessoAsTabelas()

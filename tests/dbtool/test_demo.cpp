@@ -3,6 +3,8 @@
 #include "dbtool/demo.h"
 #include "support/bancoteste.h"
 
+#include <QDir>
+#include <QFile>
 #include <QtTest>
 
 using namespace korva;
@@ -72,6 +74,28 @@ private slots:
         QCOMPARE(q.recordCount(), 3);
         QCOMPARE(q.value(QStringLiteral("PECA")).toString(), QStringLiteral("TRASEIRO"));
         QCOMPARE(q.value(QStringLiteral("CODIGO_BARRAS")).toString(), QStringLiteral("100115122026A"));
+    }
+
+    // Super-journals a killed process left: the old ones no journal names go,
+    // a recent one and one a journal still names stay.
+    void diariosOrfaos()
+    {
+        teste::BancoTeste b;
+        const QDir pasta(b.pasta());
+        auto cria = [&](const QString &nome, const QByteArray &conteudo, int idadeSegundos) {
+            QFile f(pasta.filePath(nome));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(conteudo);
+            f.close();
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QVERIFY(f.setFileTime(QDateTime::currentDateTime().addSecs(-idadeSegundos), QFileDevice::FileModificationTime));
+        };
+        cria(QStringLiteral("main.db-mj0000AAAA"), "korva_pec.db", 3600);
+        cria(QStringLiteral("main.db-mj0000BBBB"), "korva_pec.db", 3600);
+        cria(QStringLiteral("main.db-mj0000CCCC"), "korva_pec.db", 5);
+        cria(QStringLiteral("korva_pec.db-journal"), QByteArray(512, '\0') + "/x/main.db-mj0000BBBB", 3600);
+        QCOMPARE(dbtool::removeDiariosOrfaos(b.pasta()), QStringList{QStringLiteral("main.db-mj0000AAAA")});
+        QVERIFY(pasta.exists(QStringLiteral("main.db-mj0000BBBB")) && pasta.exists(QStringLiteral("main.db-mj0000CCCC")));
     }
 
     void historicoParaBenchmarks()

@@ -141,6 +141,30 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(Erro, host::Ex_F_ClassificacaoFinal(false));
     }
 
+    // A text without a usable SERVER NAME says what is wrong with it, not
+    // that some database driver is missing.
+    void textoSemServidor_data()
+    {
+        QTest::addColumn<QString>("texto");
+        QTest::addColumn<QString>("inicio");
+        QTest::newRow("espaços em volta do igual") << "SERVER NAME = x\nUSER NAME=u\nPASSWORD=p"
+                                                   << "Texto de conexão inválido: a chave SERVER NAME deve vir colada";
+        QTest::newRow("sem SERVER NAME") << "USER NAME=u\nPASSWORD=p" << "Texto de conexão inválido: falta a linha SERVER NAME=";
+        QTest::newRow("SERVER NAME vazio") << "SERVER NAME=\nUSER NAME=u" << "Texto de conexão inválido: falta a linha SERVER NAME=";
+    }
+    void textoSemServidor()
+    {
+        QFETCH(QString, texto);
+        QFETCH(QString, inicio);
+        try {
+            host::DBSyncXE(texto);
+            QFAIL("conectou");
+        } catch (const Erro &e) {
+            QVERIFY2(e.mensagem().startsWith(inicio), qPrintable(e.mensagem()));
+        }
+        QCOMPARE(host::estado(), host::Estado::Carregada);
+    }
+
     void chamadasForaDeOrdem()
     {
         QVERIFY_THROWS_EXCEPTION(Erro, host::Ex_F_ClassificacaoFinal(true));

@@ -17,7 +17,10 @@
 #include <QToolButton>
 #include <QtTest>
 
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -223,6 +226,38 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(platform::ErroPorta, canal->escrever(QString(1 << 20, u'X')));
         canal.reset();
         ::close(leitor);
+    }
+
+    // A network printer that accepts the connection and never reads: the
+    // label does not leave this machine, and the operator is told so.
+    void impressoraDeRedeQueNaoLe()
+    {
+#ifndef Q_OS_LINUX
+        QSKIP("a fila do sistema é lida com SIOCOUTQ");
+#else
+        // A listening socket that never accepts: the connection waits in its
+        // backlog with a small receive buffer.
+        const int escuta = ::socket(AF_INET, SOCK_STREAM, 0);
+        const int pequeno = 4096;
+        ::setsockopt(escuta, SOL_SOCKET, SO_RCVBUF, &pequeno, sizeof pequeno);
+        sockaddr_in end{};
+        end.sin_family = AF_INET;
+        end.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        QCOMPARE(::bind(escuta, reinterpret_cast<sockaddr *>(&end), sizeof end), 0);
+        QCOMPARE(::listen(escuta, 1), 0);
+        socklen_t tam = sizeof end;
+        ::getsockname(escuta, reinterpret_cast<sockaddr *>(&end), &tam);
+        sessao->configurar(QStringLiteral("portas/LPT2"), QStringLiteral("tcp://127.0.0.1:%1").arg(ntohs(end.sin_port)));
+        auto canal = TCanalImpressora::abrir(QStringLiteral("LPT2"), CodificacaoCanal::PaginaCodigo);
+        canal->escrever(QString(12 * 1024, u'X')); // taken by this machine's queue
+        try {
+            canal->fechar();
+            QFAIL("sem erro");
+        } catch (const platform::ErroPorta &e) {
+            QCOMPARE(e.mensagem(), QStringLiteral("Erro de E/S na porta LPT2: a impressora não recebeu os dados em 3 s"));
+        }
+        ::close(escuta);
+#endif
     }
 
     void paginaDeCodigo_data()

@@ -17,6 +17,7 @@ namespace korva::db {
 
 namespace {
 qint64 g_clockSkew = 0;
+int g_limiteEsperaMs = 60000;
 
 QString sqliteMessage(sqlite3 *db) { return QString::fromUtf8(sqlite3_errmsg(db)); }
 } // namespace
@@ -47,13 +48,62 @@ QByteArray EmbeddedEngine::newSalt()
 
 void EmbeddedEngine::setClockSkewSeconds(qint64 seconds) { g_clockSkew = seconds; }
 
+void EmbeddedEngine::setLimiteEsperaMs(int ms) { g_limiteEsperaMs = ms; }
+int EmbeddedEngine::limiteEsperaMs() { return g_limiteEsperaMs; }
+
+// SQLite's busy handler: another connection holds the lock this statement
+// needs. Waits in short steps, tells the screen once a second, gives up at
+// the limit (the statement then fails with SQLITE_BUSY).
+int EmbeddedEngine::aoOcupado(void *engine, int)
+{
+    auto *e = static_cast<EmbeddedEngine *>(engine);
+    if (!e->m_espera.isValid())
+        e->m_espera.start();
+    const qint64 ms = e->m_espera.elapsed();
+    if (ms >= g_limiteEsperaMs)
+        return 0;
+    e->avisaEspera(int(ms / 1000));
+    sqlite3_sleep(20);
+    return 1;
+}
+
+void EmbeddedEngine::avisaEspera(int segundos)
+{
+    if (segundos == m_segundosAvisados)
+        return;
+    m_segundosAvisados = segundos;
+    if (m_owner.aoEsperarBloqueio)
+        m_owner.aoEsperarBloqueio(segundos);
+}
+
 QDateTime EmbeddedEngine::serverNow() const { return QDateTime::currentDateTime().addSecs(g_clockSkew); }
 
 EmbeddedEngine::EmbeddedEngine(Connection &owner, sqlite3 *db, const QString &folder, const QString &user,
                                const QString &password)
     : m_owner(owner), m_db(db), m_folder(folder), m_user(user.trimmed().toUpper())
 {
+    try {
+        abrir(folder, password);
+    } catch (...) {
+        // No destructor runs for a half-built engine: its statements must go
+        // now, or the SQLite handle can never close (a refused login would
+        // keep every file of the database open).
+        finalizaComandos();
+        throw;
+    }
+}
+
+void EmbeddedEngine::finalizaComandos()
+{
+    for (sqlite3_stmt *s : std::as_const(m_statements))
+        sqlite3_finalize(s);
+    m_statements.clear();
+}
+
+void EmbeddedEngine::abrir(const QString &folder, const QString &password)
+{
     sqlite3_extended_result_codes(m_db, 1);
+    sqlite3_busy_handler(m_db, &EmbeddedEngine::aoOcupado, this);
     for (const QString &schema : schemas()) {
         const QString file = QDir(folder).filePath(schemaFile(schema));
         if (!QFileInfo::exists(file))
@@ -72,16 +122,16 @@ EmbeddedEngine::EmbeddedEngine(Connection &owner, sqlite3 *db, const QString &fo
         throw ErroBanco(QStringLiteral("ORA-01017: nome do usuário/senha inválido; logon negado"));
 }
 
-EmbeddedEngine::~EmbeddedEngine()
-{
-    for (sqlite3_stmt *s : std::as_const(m_statements))
-        sqlite3_finalize(s);
-}
+EmbeddedEngine::~EmbeddedEngine() { finalizaComandos(); }
 
 void EmbeddedEngine::check(int rc, const QString &context)
 {
     if (rc == SQLITE_OK || rc == SQLITE_ROW || rc == SQLITE_DONE)
         return;
+    if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
+        throw ErroBancoOcupado(QStringLiteral("O banco de dados está ocupado por outra estação há mais de %1 s. "
+                                              "Nada foi gravado; tente de novo.")
+                                   .arg(g_limiteEsperaMs / 1000));
     QString msg = sqliteMessage(m_db);
     if ((rc & 0xff) == SQLITE_CONSTRAINT && msg.contains(QLatin1String("UNIQUE")))
         msg = QStringLiteral("ORA-00001: restrição exclusiva violada (%1)").arg(msg);
@@ -98,7 +148,7 @@ sqlite3_stmt *EmbeddedEngine::prepare(const QString &sqliteSql)
     sqlite3_stmt *fresh = nullptr;
     const int rc = sqlite3_prepare_v3(m_db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &fresh, &tail);
     if (rc != SQLITE_OK)
-        throw ErroBanco(sqliteMessage(m_db) + QStringLiteral(" - ") + sqliteSql.simplified());
+        check(rc, sqliteSql.simplified());
     if (tail && QByteArray(tail).trimmed().size() > 0 && QByteArray(tail).trimmed() != ";") {
         sqlite3_finalize(fresh);
         throw ErroBanco(QStringLiteral("Apenas um comando por vez: ") + sqliteSql.simplified());
@@ -190,9 +240,12 @@ ResultSet EmbeddedEngine::step(sqlite3_stmt *stmt, const QSet<QString> &quotedNa
         rs.rows.push_back(std::move(row));
     }
     if (rc != SQLITE_DONE) {
+        const int codigo = sqlite3_extended_errcode(m_db);
         const QString msg = sqliteMessage(m_db);
         sqlite3_reset(stmt);
         sqlite3_clear_bindings(stmt);
+        if ((codigo & 0xff) == SQLITE_BUSY || (codigo & 0xff) == SQLITE_LOCKED)
+            check(codigo);
         throw ErroBanco(msg);
     }
     rs.rowsAffected = cols == 0 ? sqlite3_changes(m_db) : -1;
@@ -313,6 +366,41 @@ ResultSet EmbeddedEngine::runStatement(const QString &oracleSql, const QVector<P
 }
 
 ResultSet EmbeddedEngine::execute(const QString &sql, const QVector<Param> &params)
+{
+    // A wait for another connection's lock is shown while it lasts. Outside a
+    // transaction a refused statement is simply tried again (SQLite refuses
+    // at once, without waiting, when waiting could deadlock); inside one the
+    // lock was taken when the transaction began, so a refusal ends it.
+    m_espera.invalidate();
+    m_segundosAvisados = -1;
+    struct FimDaEspera {
+        EmbeddedEngine *e;
+        ~FimDaEspera()
+        {
+            if (e->m_segundosAvisados >= 0 && e->m_owner.aoEsperarBloqueio)
+                e->m_owner.aoEsperarBloqueio(-1);
+            e->m_segundosAvisados = -1;
+        }
+    } fim{this};
+    for (;;) {
+        try {
+            return executeUmaVez(sql, params);
+        } catch (const ErroBancoOcupado &) {
+            if (m_owner.inTransaction())
+                throw;
+            if (!sqlite3_get_autocommit(m_db))
+                runNative(QStringLiteral("ROLLBACK"), {});
+            if (!m_espera.isValid())
+                m_espera.start();
+            if (m_espera.elapsed() >= g_limiteEsperaMs)
+                throw;
+            avisaEspera(int(m_espera.elapsed() / 1000));
+            sqlite3_sleep(20);
+        }
+    }
+}
+
+ResultSet EmbeddedEngine::executeUmaVez(const QString &sql, const QVector<Param> &params)
 {
     const QString kw = sqlFirstKeyword(sql);
     if (kw == u"BEGIN" || kw == u"DECLARE") {

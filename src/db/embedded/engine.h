@@ -8,6 +8,7 @@
 #include "db/resultset.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QString>
 #include <QVariantList>
@@ -42,6 +43,11 @@ public:
     bool roleEnabled() const { return m_roleEnabled; }
     QString folder() const { return m_folder; }
 
+    // How long a statement waits for another connection's lock before it
+    // gives up with ErroBancoOcupado (tests shorten it).
+    static void setLimiteEsperaMs(int ms);
+    static int limiteEsperaMs();
+
     // Server clock: the machine's clock shifted by a skew (tests move it).
     QDateTime serverNow() const;
     static void setClockSkewSeconds(qint64 seconds);
@@ -62,6 +68,11 @@ public:
     static QByteArray newSalt();
 
 private:
+    static int aoOcupado(void *engine, int tentativas);
+    ResultSet executeUmaVez(const QString &sql, const QVector<Param> &params);
+    void avisaEspera(int segundos);
+    void abrir(const QString &folder, const QString &password);
+    void finalizaComandos();
     void setRole(const QString &sql);
     sqlite3_stmt *prepare(const QString &sqliteSql);
     ResultSet step(sqlite3_stmt *stmt, const QSet<QString> &quotedNames);
@@ -76,6 +87,8 @@ private:
     bool m_roleEnabled = false;
     QHash<QString, Translation> m_translations;
     QHash<QString, sqlite3_stmt *> m_statements;
+    QElapsedTimer m_espera;      // running while a statement waits for a lock
+    int m_segundosAvisados = -1;
 };
 
 void registerOracleFunctions(sqlite3 *db, EmbeddedEngine *engine);

@@ -82,6 +82,11 @@ public:
         try {
             runPieces(pieces);
             releaseSavepoint(false);
+        } catch (const ErroBancoOcupado &) {
+            // Not an error of the block's statements: the block as a whole is
+            // tried again (or given up) by the engine, never swallowed here.
+            releaseSavepoint(true);
+            throw;
         } catch (const Erro &) {
             releaseSavepoint(true);
             if (handler.isEmpty())

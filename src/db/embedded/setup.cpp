@@ -2,6 +2,7 @@
 
 #include "db/embedded/engine.h"
 #include "db/erros.h"
+#include "platform/arquivos.h"
 
 #include <QDir>
 #include <QFile>
@@ -75,6 +76,13 @@ void createEmbeddedDatabase(const QString &folder)
         throw ErroBanco(QStringLiteral("Já existe um banco de dados em %1").arg(folder));
     if (!QDir().mkpath(folder))
         throw ErroBanco(QStringLiteral("Não foi possível criar a pasta %1").arg(folder));
+    // Owner-only from the start; SQLite gives its journals the same permissions.
+    QStringList arquivos{QStringLiteral("main.db")};
+    for (const QString &schema : EmbeddedEngine::schemas())
+        arquivos << EmbeddedEngine::schemaFile(schema);
+    for (const QString &arquivo : arquivos)
+        if (!platform::criaArquivoPrivado(QDir(folder).filePath(arquivo)))
+            throw ErroBanco(QStringLiteral("Não foi possível criar o arquivo %1 em %2").arg(arquivo, folder));
     RawDb db(folder);
     db.exec(QStringLiteral("BEGIN"));
     db.exec(script(QStringLiteral("main")));
