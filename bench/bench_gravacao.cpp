@@ -19,6 +19,7 @@
 #include "ui/operador.h"
 #include "ui/protegido.h"
 
+#include <cmath>
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QElapsedTimer>

@@ -48,7 +48,7 @@ static QVector<db::Param> toParams(const QVariantMap &values)
     QVector<db::Param> params;
     for (auto it = values.begin(); it != values.end(); ++it) {
         db::FieldType t = db::FieldType::Unknown;
-        const int id = it.value().typeId();
+        const int id = it.value().userType();
         if (id == QMetaType::QDate || id == QMetaType::QDateTime)
             t = db::FieldType::DateTime;
         else if (id == QMetaType::QString)

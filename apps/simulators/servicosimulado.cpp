@@ -1,12 +1,11 @@
 #include "simulators/servicosimulado.h"
 
+#include "simulators/servidorhttp.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
 #include <QHostAddress>
-#include <QHttpServer>
-#include <QHttpServerRequest>
-#include <QHttpServerResponder>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRandomGenerator>
@@ -37,30 +36,15 @@ const char *const kGradings[] = {"Magra", "Gordura Escassa", "Gordura Mediana", 
 
 QByteArray json(const QJsonObject &o) { return QJsonDocument(o).toJson(QJsonDocument::Compact); }
 
-QString nomeDoMetodo(const QHttpServerRequest &pedido)
-{
-    using M = QHttpServerRequest::Method;
-    switch (pedido.method()) {
-    case M::Get: return QStringLiteral("GET");
-    case M::Put: return QStringLiteral("PUT");
-    case M::Delete: return QStringLiteral("DELETE");
-    case M::Post: return QStringLiteral("POST");
-    case M::Head: return QStringLiteral("HEAD");
-    case M::Options: return QStringLiteral("OPTIONS");
-    case M::Patch: return QStringLiteral("PATCH");
-    default: return QStringLiteral("OUTRO");
-    }
-}
-
 // The request as it is kept: secrets masked, the rest as it came.
-Requisicao leRequisicao(const QHttpServerRequest &pedido)
+Requisicao leRequisicao(const PedidoHttp &pedido)
 {
     Requisicao r;
     r.quando = QDateTime::currentDateTime();
-    r.metodo = nomeDoMetodo(pedido);
-    r.caminho = pedido.url().path();
-    r.consulta = pedido.url().query(QUrl::FullyEncoded);
-    for (const auto &[nome, valor] : pedido.headers()) {
+    r.metodo = QString::fromLatin1(pedido.metodo);
+    r.caminho = pedido.url.path();
+    r.consulta = pedido.url.query(QUrl::FullyEncoded);
+    for (const auto &[nome, valor] : pedido.cabecalhos) {
         QString v = QString::fromUtf8(valor);
         const QByteArray n = nome.toLower();
         if (n == "x-access-token" && !v.isEmpty())
@@ -70,7 +54,7 @@ Requisicao leRequisicao(const QHttpServerRequest &pedido)
         r.cabecalhos.append({QString::fromUtf8(nome), v});
     }
     static const QRegularExpression senha(QStringLiteral("(\"password\"\\s*:\\s*\")((?:[^\"\\\\]|\\\\.)*)(\")"));
-    QString corpo = QString::fromUtf8(pedido.body());
+    QString corpo = QString::fromUtf8(pedido.corpo);
     corpo.replace(senha, QStringLiteral("\\1***\\3"));
     r.corpo = corpo.toUtf8();
     return r;
@@ -210,13 +194,10 @@ QJsonObject Requisicao::paraJson() const
 // ---- the service ------------------------------------------------------------
 
 ServicoSimulado::ServicoSimulado(TipoServico tipo, QObject *pai)
-    : QObject(pai), m_tipo(tipo), m_servico(new QHttpServer(this)), m_controle(new QHttpServer(this))
+    : QObject(pai), m_tipo(tipo),
+      m_servico(new ServidorHttp([this](const PedidoHttp &pedido) { return atende(pedido); }, this)),
+      m_controle(new ServidorHttp([this](const PedidoHttp &pedido) { return atendeControle(pedido); }, this))
 {
-    m_servico->setMissingHandler(
-        [this](const QHttpServerRequest &pedido, QHttpServerResponder &&resposta) { atende(pedido, std::move(resposta)); });
-    m_controle->setMissingHandler([this](const QHttpServerRequest &pedido, QHttpServerResponder &&resposta) {
-        atendeControle(pedido, std::move(resposta));
-    });
 }
 
 ServicoSimulado::~ServicoSimulado() { interrompe(); }
@@ -230,19 +211,22 @@ bool ServicoSimulado::usaTls(const QString &certificado, const QString &chave)
     const QSslKey key(&k, QSsl::Rsa, QSsl::Pem);
     if (cert.isNull() || key.isNull())
         return false;
-    m_servico->sslSetup(cert, key);
+    m_servico->usaTls(cert, key);
     return true;
 }
 
 quint16 ServicoSimulado::ouvir(quint16 porta)
 {
-    const quint16 p = m_servico->listen(QHostAddress::LocalHost, porta);
+    const quint16 p = m_servico->listen(QHostAddress::LocalHost, porta) ? m_servico->serverPort() : 0;
     QMutexLocker trava(&m_trava);
     m_porta = p;
     return p;
 }
 
-quint16 ServicoSimulado::ouvirControle(quint16 porta) { return m_controle->listen(QHostAddress::LocalHost, porta); }
+quint16 ServicoSimulado::ouvirControle(quint16 porta)
+{
+    return m_controle->listen(QHostAddress::LocalHost, porta) ? m_controle->serverPort() : 0;
+}
 
 void ServicoSimulado::defineArquivoRegistro(const QString &arquivo)
 {
@@ -281,15 +265,12 @@ void ServicoSimulado::aplicaFora(bool fora)
     if (fora == m_foraAplicado)
         return;
     m_foraAplicado = fora;
-    for (QTcpServer *s : m_servico->servers()) {
-        if (fora) {
-            s->close();
-            // Connections kept alive by a client go too: "down" means down.
-            for (QTcpSocket *c : s->findChildren<QTcpSocket *>())
-                c->abort();
-        } else {
-            s->listen(QHostAddress::LocalHost, porta());
-        }
+    if (fora) {
+        m_servico->close();
+        // Connections kept alive by a client go too: "down" means down.
+        m_servico->derrubaConexoes();
+    } else {
+        m_servico->listen(QHostAddress::LocalHost, porta());
     }
 }
 
@@ -359,13 +340,13 @@ QString ServicoSimulado::verificaToken(const QString &token) const
     return m_tokens.contains(token) ? QStringLiteral("valido") : QStringLiteral("invalido");
 }
 
-ServicoSimulado::Resposta ServicoSimulado::respondeEcoTrace(Requisicao &r, const QHttpServerRequest &pedido,
+ServicoSimulado::Resposta ServicoSimulado::respondeEcoTrace(Requisicao &r, const PedidoHttp &pedido,
                                                              const ModoSimulador &modo)
 {
     if (r.caminho == u"/Ecotrace/Autenticacao") {
         if (r.metodo != u"POST")
             return {405, json({{QStringLiteral("error"), QStringLiteral("Método não permitido")}})};
-        return emiteToken(pedido.body(), modo);
+        return emiteToken(pedido.corpo, modo);
     }
     const QString nome = r.caminho.section(u'/', 2);
     const char *metodo = nullptr;
@@ -375,7 +356,7 @@ ServicoSimulado::Resposta ServicoSimulado::respondeEcoTrace(Requisicao &r, const
     if (!metodo)
         return {404, json({{QStringLiteral("error"), QStringLiteral("Recurso não encontrado: ") + r.caminho}})};
 
-    r.token = verificaToken(QString::fromUtf8(pedido.value("x-access-token")));
+    r.token = verificaToken(QString::fromUtf8(pedido.valor("x-access-token")));
     if (r.token == u"ausente")
         return {401, json({{QStringLiteral("error"), QStringLiteral("Token não informado")}})};
     if (r.token == u"invalido")
@@ -386,7 +367,7 @@ ServicoSimulado::Resposta ServicoSimulado::respondeEcoTrace(Requisicao &r, const
         return {405, json({{QStringLiteral("error"), QStringLiteral("Método não permitido em ") + nome}})};
 
     if (nome == u"SolicitaCodigoBarras") {
-        const QUrlQuery q(pedido.url());
+        const QUrlQuery q(pedido.url);
         const QString data = q.queryItemValue(QStringLiteral("in_dt_abate"), QUrl::FullyDecoded);
         const QString seq = q.queryItemValue(QStringLiteral("in_nr_sequencial"), QUrl::FullyDecoded);
         const QString lote = q.queryItemValue(QStringLiteral("in_nr_lote_abate"), QUrl::FullyDecoded);
@@ -408,30 +389,30 @@ ServicoSimulado::Resposta ServicoSimulado::respondeEcoTrace(Requisicao &r, const
     }
     if (nome != u"CancelaPesoMorto") {
         QJsonParseError erro{};
-        QJsonDocument::fromJson(pedido.body(), &erro);
+        QJsonDocument::fromJson(pedido.corpo, &erro);
         if (erro.error != QJsonParseError::NoError)
             return {400, json({{QStringLiteral("error"), QStringLiteral("JSON inválido: ") + erro.errorString()}})};
     }
     return {200, json({{QStringLiteral("msg"), nome + QStringLiteral(" recebido")}, {QStringLiteral("success"), true}})};
 }
 
-ServicoSimulado::Resposta ServicoSimulado::respondeIA(Requisicao &r, const QHttpServerRequest &pedido, const ModoSimulador &modo)
+ServicoSimulado::Resposta ServicoSimulado::respondeIA(Requisicao &r, const PedidoHttp &pedido, const ModoSimulador &modo)
 {
     if (r.caminho == u"/auth/get-token") {
         if (r.metodo != u"POST")
             return {405, json({{QStringLiteral("message"), QStringLiteral("Método não permitido")}})};
-        return emiteToken(pedido.body(), modo);
+        return emiteToken(pedido.corpo, modo);
     }
     if (r.caminho != kCaminhoQualidade)
         return {404, json({{QStringLiteral("code"), true}, {QStringLiteral("message"), QStringLiteral("Recurso não encontrado")}})};
-    const QString autorizacao = QString::fromUtf8(pedido.value("Authorization"));
+    const QString autorizacao = QString::fromUtf8(pedido.valor("Authorization"));
     r.token = autorizacao.startsWith(QLatin1String("Bearer ")) ? verificaToken(autorizacao.mid(7).trimmed())
                                                                 : QStringLiteral("ausente");
     if (r.token != u"valido")
         return {401, json({{QStringLiteral("code"), true}, {QStringLiteral("message"), QStringLiteral("Token inválido")}})};
     if (modo.status && modo.falhaEm != u"token")
         return {modo.status, modo.corpo};
-    const QUrlQuery q(pedido.url());
+    const QUrlQuery q(pedido.url);
     const QString seq = q.queryItemValue(QStringLiteral("sequenceNr"), QUrl::FullyDecoded);
     const QString lado = q.queryItemValue(QStringLiteral("sideNr"), QUrl::FullyDecoded);
     const QString data = q.queryItemValue(QStringLiteral("slaughterDt"), QUrl::FullyDecoded);
@@ -449,7 +430,7 @@ ServicoSimulado::Resposta ServicoSimulado::respondeIA(Requisicao &r, const QHttp
                        {QStringLiteral("data"), QJsonObject{{QStringLiteral("gradingId"), id}, {QStringLiteral("gradingName"), nome}}}})};
 }
 
-void ServicoSimulado::atende(const QHttpServerRequest &pedido, QHttpServerResponder &&resposta)
+std::optional<RespostaHttp> ServicoSimulado::atende(const PedidoHttp &pedido)
 {
     const ModoSimulador modo = this->modo();
     Requisicao r = leRequisicao(pedido);
@@ -463,47 +444,39 @@ void ServicoSimulado::atende(const QHttpServerRequest &pedido, QHttpServerRespon
         while (!m_interrompido && !prazo.hasExpired())
             m_acorda.wait(&m_trava, prazo);
         if (m_interrompido)
-            return;
+            return std::nullopt;
     }
     const bool ehJson = !QJsonDocument::fromJson(res.corpo).isNull();
-    resposta.write(res.corpo, {{"Content-Type", ehJson ? "application/json; charset=utf-8" : "text/plain; charset=utf-8"}},
-                   static_cast<QHttpServerResponder::StatusCode>(res.status));
+    return RespostaHttp{res.status, res.corpo, ehJson ? "application/json; charset=utf-8" : "text/plain; charset=utf-8"};
 }
 
-void ServicoSimulado::atendeControle(const QHttpServerRequest &pedido, QHttpServerResponder &&resposta)
+std::optional<RespostaHttp> ServicoSimulado::atendeControle(const PedidoHttp &pedido)
 {
-    const QString caminho = pedido.url().path();
-    const auto metodo = pedido.method();
-    using M = QHttpServerRequest::Method;
-    if (caminho == u"/requisicoes") {
-        if (metodo == M::Delete)
+    const QString caminho = pedido.url.path();
+    const QByteArray metodo = pedido.metodo;
+    if (caminho == QLatin1String("/requisicoes")) {
+        if (metodo == "DELETE")
             limpaRequisicoes();
         QJsonArray lista;
         for (const Requisicao &r : requisicoes())
             lista.append(r.paraJson());
-        resposta.write(QJsonDocument(lista));
-        return;
+        return RespostaHttp{200, QJsonDocument(lista).toJson(QJsonDocument::Compact)};
     }
-    if (caminho == u"/modo") {
-        if (metodo == M::Delete) {
+    if (caminho == QLatin1String("/modo")) {
+        if (metodo == "DELETE") {
             defineModo(ModoSimulador());
-        } else if (metodo == M::Post || metodo == M::Put) {
+        } else if (metodo == "POST" || metodo == "PUT") {
             QJsonParseError erro{};
-            const QJsonDocument doc = QJsonDocument::fromJson(pedido.body(), &erro);
-            if (!doc.isObject()) {
-                resposta.write(json({{QStringLiteral("erro"), QStringLiteral("corpo JSON (objeto) esperado")}}), "application/json",
-                               QHttpServerResponder::StatusCode::BadRequest);
-                return;
-            }
+            const QJsonDocument doc = QJsonDocument::fromJson(pedido.corpo, &erro);
+            if (!doc.isObject())
+                return RespostaHttp{400, json({{QStringLiteral("erro"), QStringLiteral("corpo JSON (objeto) esperado")}})};
             ModoSimulador m = modo();
             m.aplica(doc.object());
             defineModo(m);
         }
-        resposta.write(QJsonDocument(modo().paraJson()));
-        return;
+        return RespostaHttp{200, json(modo().paraJson())};
     }
-    resposta.write(json({{QStringLiteral("erro"), QStringLiteral("use /requisicoes ou /modo")}}), "application/json",
-                   QHttpServerResponder::StatusCode::NotFound);
+    return RespostaHttp{404, json({{QStringLiteral("erro"), QStringLiteral("use /requisicoes ou /modo")}})};
 }
 
 // ---- in a thread -------------------------------------------------------------

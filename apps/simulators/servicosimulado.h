@@ -19,11 +19,13 @@
 #include <QThread>
 #include <QWaitCondition>
 
-class QHttpServer;
-class QHttpServerRequest;
-class QHttpServerResponder;
+#include <optional>
 
 namespace korva::sim {
+
+struct PedidoHttp;
+struct RespostaHttp;
+class ServidorHttp;
 
 enum class TipoServico { EcoTrace, ClassificacaoIA };
 
@@ -92,18 +94,18 @@ private:
         int status = 200;
         QByteArray corpo;
     };
-    void atende(const QHttpServerRequest &pedido, QHttpServerResponder &&resposta);
-    void atendeControle(const QHttpServerRequest &pedido, QHttpServerResponder &&resposta);
-    Resposta respondeEcoTrace(Requisicao &r, const QHttpServerRequest &pedido, const ModoSimulador &modo);
-    Resposta respondeIA(Requisicao &r, const QHttpServerRequest &pedido, const ModoSimulador &modo);
+    std::optional<RespostaHttp> atende(const PedidoHttp &pedido);
+    std::optional<RespostaHttp> atendeControle(const PedidoHttp &pedido);
+    Resposta respondeEcoTrace(Requisicao &r, const PedidoHttp &pedido, const ModoSimulador &modo);
+    Resposta respondeIA(Requisicao &r, const PedidoHttp &pedido, const ModoSimulador &modo);
     Resposta emiteToken(const QByteArray &corpo, const ModoSimulador &modo);
     QString verificaToken(const QString &token) const;
     void aplicaFora(bool fora);
     void registra(const Requisicao &r);
 
     const TipoServico m_tipo;
-    QHttpServer *m_servico;
-    QHttpServer *m_controle;
+    ServidorHttp *m_servico;
+    ServidorHttp *m_controle;
     quint16 m_porta = 0;
     bool m_foraAplicado = false;
 

@@ -117,7 +117,7 @@ void TF_ClassificacaoFinal::AplicaClassificacaoAutomatica()
 
 void TF_ClassificacaoFinal::ConsultaQualidadeIA(const QString &sequencia, int banda, const QDate &dataAbate)
 {
-    const int idApi = Q_Parametros.inteiro(QStringLiteral("ID_API_CLASS_AUTO_CARCACA"));
+    const qint64 idApi = Q_Parametros.valor(QStringLiteral("ID_API_CLASS_AUTO_CARCACA")).toLongLong();
     if (idApi == 0) {
         // The station works on without it; the message repeats at every side.
         ExibeMensagem(kApiNaoInformada, 12);

@@ -188,10 +188,10 @@ void TF_ClassificacaoFinal::montarTela()
     lblEstacao->setFixedWidth(lblEstacao->fontMetrics().horizontalAdvance(QStringLiteral("Classificação Final")) + 6);
     CheckBoxManual = new QCheckBox(QStringLiteral("<F2> Manual"), this);
     CheckBoxManual->setObjectName(QStringLiteral("CheckBoxManual"));
-    CheckBoxManual->setGeometry(lblEstacao->geometry().right() + 8, 44, CheckBoxManual->sizeHint().width(), 22);
+    CheckBoxManual->setGeometry(lblEstacao->geometry().right() + 4, 44, CheckBoxManual->sizeHint().width(), 22);
     CheckBoxEtiqueta = new QCheckBox(QStringLiteral("<F4> Impressão Automática"), this);
     CheckBoxEtiqueta->setObjectName(QStringLiteral("CheckBoxEtiqueta"));
-    CheckBoxEtiqueta->setGeometry(CheckBoxManual->geometry().right() + 8, 44, CheckBoxEtiqueta->sizeHint().width(), 22);
+    CheckBoxEtiqueta->setGeometry(CheckBoxManual->geometry().right() + 4, 44, CheckBoxEtiqueta->sizeHint().width(), 22);
     CheckBoxEtiqueta->setChecked(true);
     lblPortasImpressora = rotulo(this, QStringLiteral("lblPortasImpressora"), QStringLiteral("Impressão Simultânea"), 8, 76, 140);
     cmbPorta1 = suspensa(this, QStringLiteral("cmbPorta1"), 150, 72, 90, 26);
@@ -473,11 +473,11 @@ void TF_ClassificacaoFinal::montarTela()
     connect(CheckBoxEtiqueta, &QCheckBox::clicked, this, ui::guardado(this, [this] { CheckBoxManualClick(CheckBoxEtiqueta); }));
     connect(cmbPorta1, &QComboBox::currentTextChanged, this, ui::guardado(this, [this] { cmbPorta1Change(); }));
     connect(cmbPorta2, &QComboBox::currentTextChanged, this, ui::guardado(this, [this] { cmbPorta1Change(); }));
-    connect(cmbBanda, &QComboBox::activated, this, [this] {
+    connect(cmbBanda, qOverload<int>(&QComboBox::activated), this, [this] {
         if (cmbBanda->currentText().trimmed() != banda)
             banda = cmbBanda->currentText().trimmed();
     });
-    connect(DBLookupComboBox5, &QComboBox::activated, this, ui::guardado(this, [this] {
+    connect(DBLookupComboBox5, qOverload<int>(&QComboBox::activated), this, ui::guardado(this, [this] {
         // Close-up of the address list: the chamber follows, then back to the badge.
         abreCamara(cds_Endereco.value(QStringLiteral("ID_ENDERECO_ALMOXARIFADO")));
         if (CheckBoxEtiqueta->isChecked() && CheckBoxManual->isChecked())

@@ -149,7 +149,7 @@ public:
     void cmbPorta1Change();
     void SegundaVia(const QString &pCodigo_Barra, const QString &pPorta, const QString &pBanda);
     void ImprimeEtiquetaBranco();
-    int layout_impressao = 0;
+    qint64 layout_impressao = 0;
     int qtdeEtiquetasBranco = 0;            // "Qtd. Etiquetas" of the blank-label dialog
     QString TempSQL;
     double campo = 0;

@@ -319,9 +319,9 @@ int TF_ClassificacaoFinalMotivo::executar()
     d.titulo = windowTitle();
     d.texto = motivosMarcados().join(u',');
     const QVariant resposta = ui::TesteDialogos::responder(d);
-    if (resposta.typeId() == qMetaTypeId<RoteiroDialogo>())
+    if (resposta.userType() == qMetaTypeId<RoteiroDialogo>())
         resposta.value<RoteiroDialogo>()(*this);
-    else if (resposta.typeId() == QMetaType::Bool && !resposta.toBool())
+    else if (resposta.userType() == QMetaType::Bool && !resposta.toBool())
         B_SairClick();
     else
         btnOkClick();

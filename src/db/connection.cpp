@@ -2,6 +2,7 @@
 
 #include "db/embedded/engine.h"
 #include "db/erros.h"
+#include "platform/qtcompat.h"
 
 #include <QAtomicInt>
 #include <QDir>
@@ -159,7 +160,7 @@ ResultSet Connection::execute(const QString &sql, const QVector<Param> &params)
 
 static FieldType typeOfQtField(const QSqlField &f)
 {
-    switch (f.metaType().id()) {
+    switch (compat::tipoDoCampo(f)) {
     case QMetaType::QString: return FieldType::String;
     case QMetaType::QDate:
     case QMetaType::QDateTime:
@@ -189,7 +190,7 @@ ResultSet Connection::executeQt(const QString &sql, const QVector<Param> &params
         QVariant v = p.value;
         if (p.type == FieldType::DateTime && !isNull(v))
             v = asDateTime(v);
-        if (v.typeId() == QMetaType::QString && v.toString().isEmpty())
+        if (v.userType() == QMetaType::QString && v.toString().isEmpty())
             v = QVariant();
         q.bindValue(u':' + p.name, v);
     }

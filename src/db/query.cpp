@@ -9,7 +9,7 @@ static FieldType typeOfValue(const QVariant &v)
 {
     if (!v.isValid())
         return FieldType::Unknown;
-    switch (v.typeId()) {
+    switch (v.userType()) {
     case QMetaType::QString:
     case QMetaType::QChar: return FieldType::String;
     case QMetaType::Int:

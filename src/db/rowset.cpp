@@ -142,7 +142,7 @@ bool RowSet::locate(const QString &fieldName, const QVariant &wanted, bool caseI
             match = ok && v.toDouble() == w;
         } else {
             const QString a = displayText(v, m_fields[f].type);
-            const QString b = wanted.typeId() == QMetaType::QString ? wanted.toString()
+            const QString b = wanted.userType() == QMetaType::QString ? wanted.toString()
                                                                     : displayText(wanted, m_fields[f].type);
             const auto cs = caseInsensitive ? Qt::CaseInsensitive : Qt::CaseSensitive;
             match = partial ? a.startsWith(b, cs) : a.compare(b, cs) == 0;
@@ -218,7 +218,7 @@ void RowSet::setValue(const QString &name, const QVariant &v)
         throw ErroBanco(QStringLiteral("Conjunto de dados não está em modo de edição"));
     const int i = fieldIndex(name);
     QVariant value = v;
-    if (value.typeId() == QMetaType::QString && value.toString().isEmpty())
+    if (value.userType() == QMetaType::QString && value.toString().isEmpty())
         value = QVariant();
     m_buffer[i] = value;
 }

@@ -1,5 +1,7 @@
 #include "db/types.h"
 
+#include "platform/qtcompat.h"
+
 #include <QLocale>
 #include <QRegularExpression>
 #include <cmath>
@@ -82,7 +84,7 @@ QDateTime asDateTime(const QVariant &v)
 {
     if (isNull(v))
         return {};
-    switch (v.typeId()) {
+    switch (v.userType()) {
     case QMetaType::QDateTime: return v.toDateTime();
     case QMetaType::QDate: return QDateTime(v.toDate(), QTime(0, 0));
     case QMetaType::QString: {
@@ -126,7 +128,7 @@ QString displayText(const QVariant &v, FieldType t)
     case FieldType::Float: {
         const double d = v.toDouble();
         QString s = shortNumber(d);
-        const QChar sep = QLocale().decimalPoint().at(0);
+        const QChar sep = compat::separadorDecimal(QLocale());
         if (sep != u'.')
             s.replace(u'.', sep);
         return s;

@@ -129,11 +129,11 @@ bool TDialogoPortaLeitor::executar(TPortaLeitor *porta, QWidget *pai)
     if (ui::TesteDialogos::ativo()) {
         const QVariant r = ui::TesteDialogos::responder({QStringLiteral("TDialogoPortaLeitor"), d.windowTitle(),
                                                          porta->objectName(), 0});
-        if (r.typeId() == QMetaType::QVariantMap) {
+        if (r.userType() == QMetaType::QVariantMap) {
             ConfiguracaoPorta cfg = d.escolhida();
             cfg.lerIni(r.toMap());
             d.mostrar(cfg);
-        } else if ((r.typeId() == QMetaType::Int || r.typeId() == QMetaType::Bool) && r.toInt() == QDialog::Rejected) {
+        } else if ((r.userType() == QMetaType::Int || r.userType() == QMetaType::Bool) && r.toInt() == QDialog::Rejected) {
             return false;
         }
     } else if (d.exec() != QDialog::Accepted) {

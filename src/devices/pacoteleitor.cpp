@@ -99,7 +99,7 @@ void TPacoteLeitor::processar()
         qsizetype consumido = 0;
         QByteArray pacote;
         if (fim >= 0) {
-            fim = qMin(fim, m_buffer.size());
+            fim = qMin<qsizetype>(fim, m_buffer.size());
             pacote = m_buffer.left(fim);
             consumido = fim;
         } else if (!m_bytesFim.isEmpty()) {
@@ -119,7 +119,8 @@ void TPacoteLeitor::processar()
         m_iniciado = false;
         if (aoReceberPacote) {
             m_entregando = true;
-            aoReceberPacote(QString::fromLatin1(pacote));
+            // With its size: Qt 5 would stop at a NUL byte.
+            aoReceberPacote(QString::fromLatin1(pacote.constData(), int(pacote.size())));
             m_entregando = false;
         }
     }

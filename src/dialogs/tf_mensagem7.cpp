@@ -205,7 +205,7 @@ int TF_Mensagem7::executar()
         }
         vConfirmado = true;
         if (d.modo == u"porta") {
-            const QString escolhida = r.typeId() == QMetaType::QString ? r.toString() : QString();
+            const QString escolhida = r.userType() == QMetaType::QString ? r.toString() : QString();
             m_porta = escolhida.isEmpty() ? ComboBox1->itemText(0) : escolhida;
         }
         setResult(QDialog::Accepted);

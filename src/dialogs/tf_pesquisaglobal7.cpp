@@ -399,7 +399,7 @@ bool TF_PesquisaGlobal7::escolheTeste(const QVariant &resposta)
     if (!Q_Pesquisa || c < 0 || c >= Q_Pesquisa->fieldCount())
         return false;
     const db::FieldInfo &f = Q_Pesquisa->field(c);
-    const QString procurado = resposta.typeId() == QMetaType::QString ? resposta.toString()
+    const QString procurado = resposta.userType() == QMetaType::QString ? resposta.toString()
                                                                        : db::displayText(resposta, f.type);
     for (int r = 0; r < Q_Pesquisa->recordCount(); ++r) {
         if (db::displayText(Q_Pesquisa->valueAt(r, f.name), f.type) == procurado) {
@@ -421,7 +421,7 @@ bool TF_PesquisaGlobal7::respondeTeste(const QString &tipo)
     const QVariant r = ui::TesteDialogos::responder(d);
     // No answer or true: OK on the current row; false: Cancel; a value: the
     // row whose result column shows it (Cancel when there is none).
-    const bool ok = !r.isValid() || (r.typeId() == QMetaType::Bool ? r.toBool() : escolheTeste(r));
+    const bool ok = !r.isValid() || (r.userType() == QMetaType::Bool ? r.toBool() : escolheTeste(r));
     if (ok) {
         registraAceite();
         m_aceito = true;

@@ -187,7 +187,7 @@ void TF_PesquisaGlobal7Report::registraAceite()
 
 bool TF_PesquisaGlobal7Report::escolheTeste(const QVariant &resposta)
 {
-    if (!m_multipla || resposta.typeId() != QMetaType::QStringList)
+    if (!m_multipla || resposta.userType() != QMetaType::QStringList)
         return TF_PesquisaGlobal7::escolheTeste(resposta);
     // A list of values marks those rows.
     const QStringList valores = resposta.toStringList();

@@ -136,7 +136,12 @@ void Ex_F_ClassificacaoFinal(bool modal)
     QDialog *tela = g_fabrica ? g_fabrica() : ui::TCF_Global_Form7::cria<classificacao::TF_ClassificacaoFinal>().release();
     g_ultimaTela = tela;
     if (!modal) {
-        g_fechadas.removeAll(nullptr);
+        // A host with a loop of its own (not Qt's) never delivers deleteLater:
+        // screens closed since the last call go now, from the host's call.
+        const QList<QPointer<QDialog>> fechadas = g_fechadas;
+        g_fechadas.clear();
+        for (const QPointer<QDialog> &t : fechadas)
+            delete t.data();
         g_telas.append(tela);
         // Closed by the operator, the screen goes as soon as the host's loop
         // runs again: a host that opens and closes it all day must not grow.

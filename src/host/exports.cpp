@@ -7,10 +7,13 @@
 #include "host/biblioteca.h"
 
 #include <QByteArray>
+#include <cstdint>
 #include <exception>
 
 #if defined(_WIN32)
-#define KORVA_EXPORT extern "C" __declspec(dllexport)
+// exports.def names the exports undecorated (DBSyncXE, not _DBSyncXE@12), as
+// the host imports them; dllexport would add the decorated names as well.
+#define KORVA_EXPORT extern "C"
 #define KORVA_CALL __stdcall
 #else
 #define KORVA_EXPORT extern "C" __attribute__((visibility("default")))
@@ -36,7 +39,7 @@ void chamada(F &&f)
 }
 } // namespace
 
-KORVA_EXPORT void KORVA_CALL DBSyncXE(int, int, const char *textoConexao)
+KORVA_EXPORT void KORVA_CALL DBSyncXE(std::int32_t, std::int32_t, const char *textoConexao)
 {
     chamada([&] { korva::host::DBSyncXE(QString::fromLocal8Bit(textoConexao ? textoConexao : "")); });
 }
@@ -46,7 +49,7 @@ KORVA_EXPORT void KORVA_CALL SetEmpresa(double codigoEmpresa)
     chamada([&] { korva::host::SetEmpresa(codigoEmpresa); });
 }
 
-KORVA_EXPORT void KORVA_CALL Ex_F_ClassificacaoFinal(int, unsigned char modal)
+KORVA_EXPORT void KORVA_CALL Ex_F_ClassificacaoFinal(std::int32_t, unsigned char modal)
 {
     chamada([&] { korva::host::Ex_F_ClassificacaoFinal(modal != 0); });
 }

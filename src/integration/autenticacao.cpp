@@ -7,14 +7,14 @@
 
 namespace korva {
 
-TFMXAutenticacao::TFMXAutenticacao(db::Connection &ASQLConnection, int AIDAPI, const QString &ANomeAPI, int ACodigoEmpresa)
+TFMXAutenticacao::TFMXAutenticacao(db::Connection &ASQLConnection, qint64 AIDAPI, const QString &ANomeAPI, int ACodigoEmpresa)
 {
     le(ASQLConnection, AIDAPI, ANomeAPI, ACodigoEmpresa);
     m_conexao = &ASQLConnection;
     m_isDbx = true;
 }
 
-TFMXAutenticacao::TFMXAutenticacao(const QString &ADBNAME, int AIDAPI, const QString &ANomeAPI, int ACodigoEmpresa)
+TFMXAutenticacao::TFMXAutenticacao(const QString &ADBNAME, qint64 AIDAPI, const QString &ANomeAPI, int ACodigoEmpresa)
 {
     le(integracao::BancoPorNome(ADBNAME), AIDAPI, ANomeAPI, ACodigoEmpresa);
     if (BASEURL.trimmed().isEmpty())
@@ -22,7 +22,7 @@ TFMXAutenticacao::TFMXAutenticacao(const QString &ADBNAME, int AIDAPI, const QSt
     m_dbName = ADBNAME;
 }
 
-void TFMXAutenticacao::le(db::Connection &c, int idApi, const QString &nomeApi, int codigoEmpresa)
+void TFMXAutenticacao::le(db::Connection &c, qint64 idApi, const QString &nomeApi, int codigoEmpresa)
 {
     db::Query empresa(c, QStringLiteral("SELECT CGC FROM KORVA_FIS.EMPRESA WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA"));
     empresa.bind(QStringLiteral("CODIGO_EMPRESA"), codigoEmpresa, db::FieldType::Integer);

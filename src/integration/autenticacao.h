@@ -14,10 +14,10 @@ class TFMXAutenticacao {
 public:
     // AIDAPI 0 reads the row whose NOME, in upper case, is ANomeAPI; any
     // other identifier reads that row. No row leaves the fields empty.
-    TFMXAutenticacao(db::Connection &ASQLConnection, int AIDAPI, const QString &ANomeAPI, int ACodigoEmpresa);
+    TFMXAutenticacao(db::Connection &ASQLConnection, qint64 AIDAPI, const QString &ANomeAPI, int ACodigoEmpresa);
     // By database name (see integration/bancos.h); raises "Atenção! URL não
     // informada na API ECOTRACE" when the row has no URL.
-    TFMXAutenticacao(const QString &ADBNAME, int AIDAPI, const QString &ANomeAPI, int ACodigoEmpresa);
+    TFMXAutenticacao(const QString &ADBNAME, qint64 AIDAPI, const QString &ANomeAPI, int ACodigoEmpresa);
 
     QString EMAIL;
     QString SENHA;
@@ -43,7 +43,7 @@ public:
     static QString SoDigitosCNPJ(const QString &ACGC);
 
 private:
-    void le(db::Connection &c, int idApi, const QString &nomeApi, int codigoEmpresa);
+    void le(db::Connection &c, qint64 idApi, const QString &nomeApi, int codigoEmpresa);
 
     QString m_dbName;
     db::Connection *m_conexao = nullptr;

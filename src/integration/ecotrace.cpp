@@ -114,7 +114,7 @@ TFMXRecursosAPI &TFMXEcoTrace::registro()
     return *m_recursos;
 }
 
-std::unique_ptr<TFMXAutenticacao> TFMXEcoTrace::credenciais(int idApi)
+std::unique_ptr<TFMXAutenticacao> TFMXEcoTrace::credenciais(qint64 idApi)
 {
     if (m_conexao)
         return std::make_unique<TFMXAutenticacao>(*m_conexao, idApi, kNomeApi, CodigoEmpresaAutenticacao);
@@ -303,7 +303,7 @@ void TFMXEcoTrace::GravaLogIntegracao(const QString &AEnviado, const QString &AR
             if (!falhou)
                 mensagem = QStringLiteral("Código Solicitado com Sucesso");
         }
-        const int recurso = m_recursos ? m_recursos->ULTIMOIDINTEGRACAO() : 0;
+        const qint64 recurso = m_recursos ? m_recursos->ULTIMOIDINTEGRACAO() : 0;
 
         db::Query q(conexao(), QStringLiteral("BEGIN korva_mat.pkg_integracao_log.inserir_log_ecotrace(:id_integracao_recurso, "
                                               ":datahora, :identificador, :chave, :situacao, :json_envio, :json_retorno, "

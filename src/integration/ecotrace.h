@@ -57,7 +57,7 @@ public:
     QString SeqCodBarras, LoteCodBarras, BandaCodBarras; // filled by the barcode request
     QString MSGRetorno;    // body of the last request that completed
     int CodigoEmpresaAutenticacao = 0;
-    int IdApiIntegracao = 0; // 0: the API row named ECOTRACE
+    qint64 IdApiIntegracao = 0; // 0: the API row named ECOTRACE
 
     // Where the registry, the credentials and the log are read and written.
     // Setting one clears the other and rebuilds the registry for the
@@ -110,7 +110,7 @@ public:
 private:
     db::Connection &conexao();
     TFMXRecursosAPI &registro();
-    std::unique_ptr<TFMXAutenticacao> credenciais(int idApi);
+    std::unique_ptr<TFMXAutenticacao> credenciais(qint64 idApi);
     // Headers, address and body of the EcoTrace token request.
     void preparaTokenEcoTrace(QString &url, QByteArray &corpo);
     void despacha(TIntegracao tipo, const QString &recurso, const QString &token, const QString &payload);

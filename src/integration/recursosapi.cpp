@@ -366,13 +366,13 @@ static const QString kConsultaRecurso = QStringLiteral(
     " WHERE A.ID_INTEGRACAO_API = :ID_API\n"
     "   AND R.NOME_RECURSO = :NOME_RECURSO");
 
-TFMXRecursosAPI::TFMXRecursosAPI(const QString &ADBNAME, const QString &ANomeAPI, int AIDAPI)
+TFMXRecursosAPI::TFMXRecursosAPI(const QString &ADBNAME, const QString &ANomeAPI, qint64 AIDAPI)
     : m_nomeApi(ANomeAPI), m_idApi(AIDAPI)
 {
     setDBNAME(ADBNAME);
 }
 
-TFMXRecursosAPI::TFMXRecursosAPI(db::Connection &ASQLConnection, const QString &ANomeAPI, int AIDAPI)
+TFMXRecursosAPI::TFMXRecursosAPI(db::Connection &ASQLConnection, const QString &ANomeAPI, qint64 AIDAPI)
     : m_nomeApi(ANomeAPI), m_idApi(AIDAPI), m_conexao(&ASQLConnection), m_isDbx(true)
 {
     preparaConsulta(ASQLConnection);
@@ -406,7 +406,7 @@ QString TFMXRecursosAPI::BuscaRecurso(const QString &ANomeRecurso)
     m_ultimoId = 0;
     if (!q.isEmpty()) {
         q.first();
-        m_ultimoId = q.value(QStringLiteral("ID_INTEGRACAO_RECURSO")).toInt();
+        m_ultimoId = q.value(QStringLiteral("ID_INTEGRACAO_RECURSO")).toLongLong();
         endpoint = q.value(QStringLiteral("STORED_PROCEDURE")).toString().trimmed();
     }
     q.close();

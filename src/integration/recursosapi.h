@@ -74,8 +74,8 @@ class TFMXRecursosAPI {
 public:
     // AIDAPI 0 looks among the resources of the API named ANomeAPI
     // (compared in upper case); any other identifier among that API's.
-    TFMXRecursosAPI(const QString &ADBNAME, const QString &ANomeAPI, int AIDAPI);
-    TFMXRecursosAPI(db::Connection &ASQLConnection, const QString &ANomeAPI, int AIDAPI);
+    TFMXRecursosAPI(const QString &ADBNAME, const QString &ANomeAPI, qint64 AIDAPI);
+    TFMXRecursosAPI(db::Connection &ASQLConnection, const QString &ANomeAPI, qint64 AIDAPI);
     ~TFMXRecursosAPI();
 
     QString EnviaCorrelacionamentoAbate();
@@ -96,8 +96,8 @@ public:
     void setDBNAME(const QString &ADBNAME);
     QString NOMEAPI() const { return m_nomeApi; }
     void setNOMEAPI(const QString &ANomeAPI) { m_nomeApi = ANomeAPI; }
-    int ULTIMOIDINTEGRACAO() const { return m_ultimoId; }
-    void setULTIMOIDINTEGRACAO(int id) { m_ultimoId = id; }
+    qint64 ULTIMOIDINTEGRACAO() const { return m_ultimoId; }
+    void setULTIMOIDINTEGRACAO(qint64 id) { m_ultimoId = id; }
     db::Connection *SQLConnection() const { return m_conexao; }
     bool IsDBX() const { return m_isDbx; }
 
@@ -106,11 +106,11 @@ private:
 
     QString m_dbName;
     QString m_nomeApi;
-    int m_idApi = 0;
+    qint64 m_idApi = 0; // NUMBER(10): wider than 32 bits
     db::Connection *m_conexao = nullptr;
     bool m_isDbx = false;
     std::unique_ptr<db::Query> m_consulta;
-    int m_ultimoId = 0;
+    qint64 m_ultimoId = 0;
 };
 
 } // namespace korva

@@ -28,9 +28,9 @@ int TDialogoEtiqueta::executar()
     d.titulo = windowTitle();
     d.texto = textoTeste();
     const QVariant resposta = ui::TesteDialogos::responder(d);
-    if (resposta.typeId() == qMetaTypeId<RoteiroDialogo>()) {
+    if (resposta.userType() == qMetaTypeId<RoteiroDialogo>()) {
         resposta.value<RoteiroDialogo>()(*this);
-    } else if (resposta.typeId() == QMetaType::Bool && !resposta.toBool()) {
+    } else if (resposta.userType() == QMetaType::Bool && !resposta.toBool()) {
         ui::protegido(this, [this] { B_SairClick(); });
     } else {
         respondeTeste(resposta);

@@ -126,7 +126,7 @@ void EscreveLinhasEtiqueta(db::RowSet &linhas, TCanalImpressora &canal, int copi
     }
 }
 
-void ParametrosEtiquetaBranco(db::Query &q, int layout)
+void ParametrosEtiquetaBranco(db::Query &q, qint64 layout)
 {
     const struct {
         const char *nome;

@@ -37,6 +37,6 @@ void EscreveLinhasEtiqueta(db::RowSet &linhas, TCanalImpressora &canal, int copi
 // DATA_ABATE and EMPRESA (the first missing one is refused with its
 // message). Those three are typed, and every parameter of the statement is
 // left NULL: the statement then finds no carcass and the fields come out empty.
-void ParametrosEtiquetaBranco(db::Query &q, int layout);
+void ParametrosEtiquetaBranco(db::Query &q, qint64 layout);
 
 } // namespace korva

@@ -186,10 +186,11 @@ bool ImprimeEtiquetaDeQuery(QProgressBar *indicador, const db::Query &query, con
 
 QString HexParaUnicode(const QByteArray &texto)
 {
-    const qsizetype n = texto.size() / 2;
+    using Tamanho = decltype(texto.size()); // int in Qt 5
+    const Tamanho n = texto.size() / 2;
     // Bytes past a non-hexadecimal digit stay zero.
     QByteArray bytes(n, '\0');
-    for (qsizetype i = 0; i < n; ++i) {
+    for (Tamanho i = 0; i < n; ++i) {
         const int alto = valorHex(texto.at(2 * i));
         const int baixo = valorHex(texto.at(2 * i + 1));
         if (alto < 0 || baixo < 0)
@@ -197,7 +198,7 @@ QString HexParaUnicode(const QByteArray &texto)
         bytes[i] = char((alto << 4) | baixo);
     }
     QString resultado(n / 2, Qt::Uninitialized);
-    for (qsizetype i = 0; i < n / 2; ++i)
+    for (Tamanho i = 0; i < n / 2; ++i)
         resultado[i] = QChar(ushort(uchar(bytes.at(2 * i)) | (uchar(bytes.at(2 * i + 1)) << 8)));
     return resultado;
 }

@@ -75,7 +75,7 @@ void TF_PortaImpressao7::btnOKClick()
 
 void TF_PortaImpressao7::respondeTeste(const QVariant &resposta)
 {
-    if (resposta.typeId() != QMetaType::QString) {
+    if (resposta.userType() != QMetaType::QString) {
         TDialogoEtiqueta::respondeTeste(resposta);
         return;
     }

@@ -78,13 +78,13 @@ QString TF_ClassificacaoFinalLayout::sqlPesquisaLayout()
     return QStringLiteral("Select ID_LAYOUT_EXP \"Código\", DESCRICAO \"Descrição\" From Korva_Ven.LAYOUT_EXP Where ATIVO = 1");
 }
 
-int TF_ClassificacaoFinalLayout::layout() const { return int(NumEdit1->Value()); }
+qint64 TF_ClassificacaoFinalLayout::layout() const { return qRound64(NumEdit1->Value()); }
 
 int TF_ClassificacaoFinalLayout::quantidade() const { return ed_quantidade->value(); }
 
 QString TF_ClassificacaoFinalLayout::porta() const { return cmbPortaImpressora->currentText(); }
 
-void TF_ClassificacaoFinalLayout::defineLayout(int layout, const QString &descricao)
+void TF_ClassificacaoFinalLayout::defineLayout(qint64 layout, const QString &descricao)
 {
     NumEdit1->SetValue(layout);
     mostraDescricao(descricao);
@@ -113,7 +113,7 @@ bool TF_ClassificacaoFinalLayout::NumEdit1Exit()
 {
     m_textoVerificado = NumEdit1->text();
     m_layoutAceito = false;
-    const int id = layout();
+    const qint64 id = layout();
     if (NumEdit1->text().trimmed().isEmpty() || id == 0) {
         mostraDescricao(QString());
         m_layoutAceito = true;
@@ -196,7 +196,7 @@ bool TF_ClassificacaoFinalLayout::eventFilter(QObject *o, QEvent *e)
 
 void TF_ClassificacaoFinalLayout::respondeTeste(const QVariant &resposta)
 {
-    if (resposta.typeId() == QMetaType::QString) {
+    if (resposta.userType() == QMetaType::QString) {
         NumEdit1->setText(resposta.toString());
         if (!ui::protegido(this, [this] { NumEdit1Exit(); }) || !m_layoutAceito) {
             btnCancelaClick();

@@ -28,11 +28,11 @@ public:
     QToolButton *btnOK;
     QToolButton *btnCancela;
 
-    int layout() const;
+    qint64 layout() const; // ID_LAYOUT_EXP, NUMBER(10)
     int quantidade() const;
     QString porta() const;
     // The layout and its description as the caller found them.
-    void defineLayout(int layout, const QString &descricao);
+    void defineLayout(qint64 layout, const QString &descricao);
     // Adds a port to the list, which then shows with its caption.
     void adicionaPorta(const QString &porta);
     // Adds the entry selected in a station's port list, also when it is the

@@ -34,7 +34,7 @@ void TF_ClassificacaoFinalPortasImpressoras::FormKeyDown(int &Key, Qt::KeyboardM
 
 void TF_ClassificacaoFinalPortasImpressoras::respondeTeste(const QVariant &resposta)
 {
-    if (resposta.typeId() == QMetaType::QString)
+    if (resposta.userType() == QMetaType::QString)
         rgImprimir->escolhePorta(resposta.toString());
     ui::protegido(this, [this] { btnImprimeClick(); });
 }

@@ -165,7 +165,7 @@ void TF_ClassificacaoFinalSegundaVia::FormKeyPress(QChar &Key)
 
 void TF_ClassificacaoFinalSegundaVia::respondeTeste(const QVariant &resposta)
 {
-    if (resposta.typeId() == QMetaType::QString)
+    if (resposta.userType() == QMetaType::QString)
         EditCracha->setText(resposta.toString());
     ui::protegido(this, [this] { btnImprimeClick(); });
     if (!fechado())

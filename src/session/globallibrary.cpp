@@ -132,7 +132,7 @@ int TGlobal_Library::EmpresaSessao()
 double TGlobal_Library::DataHoraServidor()
 {
     const QVariant v = db::Query(DBXConnection, QStringLiteral("SELECT SYSDATE \"Data\" FROM DUAL")).scalar();
-    return v.typeId() == QMetaType::QDateTime ? db::toDelphiDate(v.toDateTime()) : v.toDouble();
+    return v.userType() == QMetaType::QDateTime ? db::toDelphiDate(v.toDateTime()) : v.toDouble();
 }
 
 void TGlobal_Library::LimpaClausulaIn(int chave)
@@ -146,7 +146,7 @@ void TGlobal_Library::InsereClausulaIn(int chave, const QVariant &valor)
 {
     QString coluna;
     db::FieldType tipo = db::FieldType::Unknown;
-    switch (valor.isNull() ? QMetaType::UnknownType : valor.typeId()) {
+    switch (valor.isNull() ? QMetaType::UnknownType : valor.userType()) {
     case QMetaType::Short:
     case QMetaType::Int:
     case QMetaType::Float:

@@ -1,5 +1,6 @@
 #include "ui/tnumedit.h"
 
+#include "platform/qtcompat.h"
 #include "ui/protegido.h"
 
 #include <QApplication>
@@ -13,11 +14,7 @@
 
 namespace korva::ui {
 
-static QChar separadorDecimal()
-{
-    const QString s = QLocale().decimalPoint();
-    return s.isEmpty() ? QChar(u'.') : s.at(0);
-}
+static QChar separadorDecimal() { return compat::separadorDecimal(QLocale()); }
 
 static bool ehDigito(QChar c) { return c >= u'0' && c <= u'9'; }
 

@@ -163,7 +163,7 @@ private slots:
         ler(*t, etiqueta(QStringLiteral("1050"), QStringLiteral("A")));
         QCOMPARE(textos(), QStringList());
         QCOMPARE(t->DBEditQualidade->text(), QStringLiteral("3 - Gordura Mediana"));
-        QCOMPARE(situacoesDoLog(), QStringList(3, QStringLiteral("Falha na Execução")));
+        QCOMPARE(situacoesDoLog(), teste::vezes(3, QStringLiteral("Falha na Execução")));
         gravar(*t);
         QCOMPARE(registro(QStringLiteral("1050")).value(QStringLiteral("ID_QUALIDADE")).toInt(), 3);
     }

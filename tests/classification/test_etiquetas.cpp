@@ -1,6 +1,7 @@
 // The screen's label actions on the demo day: the layout check, printing
 // after a save, the last label, second copies, blank labels and "Carregar
 // GRF", with the printer ports on files and on a loopback printer.
+#include "platform/qtcompat.h"
 #include "classification/tf_classificacaofinal.h"
 #include "db/erros.h"
 #include "db/query.h"
@@ -310,7 +311,7 @@ private slots:
         QCOMPARE(pecas(QStringLiteral("LPT1")).join(u'|'), lpt1);
         QCOMPARE(pecas(QStringLiteral("LPT2")).join(u'|'), lpt2);
         // Never printed before: the reprint counts as the first print.
-        const bool cancelou = resposta.typeId() == QMetaType::Bool && !resposta.toBool();
+        const bool cancelou = resposta.userType() == QMetaType::Bool && !resposta.toBool();
         QCOMPARE(registro(QStringLiteral("1010"), QStringLiteral("IMPRIMIU")), cancelou ? QVariant() : QVariant(1));
     }
 
@@ -417,7 +418,7 @@ private slots:
                              {2, QStringLiteral("C"), QStringLiteral("SEQ:"), 5}});
         auto t = abrir();
         ui::TesteDialogos::proximaResposta(roteiro<TF_ClassificacaoFinalLayout>([&](TF_ClassificacaoFinalLayout &d) {
-            QCOMPARE(d.layout(), 1); // the company's layout comes first
+            QCOMPARE(d.layout(), qint64(1)); // the company's layout comes first
             QCOMPARE(d.lblDescricaoLayout->text(), QStringLiteral("Etiqueta Carcaça ZPL"));
             QVERIFY(d.cmbPortaImpressora->isHidden());
             QCOMPARE(d.ed_quantidade->value(), 2);

@@ -311,7 +311,8 @@ private slots:
                 precisa = g->fontMetrics().horizontalAdvance(g->title());
             QVERIFY2(precisa <= w->width(), qPrintable(w->objectName()));
             if (w->parentWidget() == t.get() && w != t->pnlDireito && t->pnlDireito->isVisible())
-                QVERIFY2(!w->geometry().intersects(t->pnlDireito->geometry()), qPrintable(w->objectName()));
+                QVERIFY2(!w->geometry().intersects(t->pnlDireito->geometry()),
+                         qPrintable(QStringLiteral("%1 termina em %2").arg(w->objectName()).arg(w->geometry().right())));
         }
         // The recent classifications: all four columns in view.
         if (t->DBGrid2->isVisible()) {

@@ -1,5 +1,6 @@
 // The classification screen on the demo day: start-up, the reader, the badge
 // field, commands and the function keys.
+#include "platform/qtcompat.h"
 #include "classification/tf_classificacaofinal.h"
 #include "db/erros.h"
 #include "db/embedded/setup.h"

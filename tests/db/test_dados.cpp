@@ -1,4 +1,5 @@
 // The data layer and the embedded engine, through real statements.
+#include "platform/qtcompat.h"
 #include "db/connection.h"
 #include "db/embedded/adapter.h"
 #include "db/erros.h"

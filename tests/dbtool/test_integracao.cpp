@@ -1,5 +1,6 @@
 // The database tool's integration commands: the automatic classification
 // switch of a company and the last rows of the integration log.
+#include "platform/qtcompat.h"
 #include "db/erros.h"
 #include "db/query.h"
 #include "dbtool/demo.h"

@@ -1,4 +1,5 @@
 // The packet framer, fed with bytes.
+#include "platform/qtcompat.h"
 #include "db/erros.h"
 #include "devices/pacoteleitor.h"
 

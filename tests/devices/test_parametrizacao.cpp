@@ -1,4 +1,5 @@
 // The station record read from KORVA_PCP.PARAMETRO_BALANCA.
+#include "platform/qtcompat.h"
 #include "db/erros.h"
 #include "devices/parametrizacaoperiferico.h"
 #include "support/sessaoteste.h"

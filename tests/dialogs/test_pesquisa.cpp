@@ -1,4 +1,5 @@
 // The lookup dialogs over real rows of the embedded database.
+#include "platform/qtcompat.h"
 #include "db/erros.h"
 #include "dialogs/tf_pesquisaglobal7.h"
 #include "dialogs/tf_pesquisaglobal7report.h"

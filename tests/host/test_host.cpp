@@ -1,6 +1,7 @@
 // The library's entry points and life cycle: the connection text, the order
 // of the calls, the clock rule, screens closed by the operator or by LibExit,
 // and Qt's own texts in Portuguese.
+#include "platform/qtcompat.h"
 #include "classification/tf_classificacaofinal.h"
 #include "db/embedded/engine.h"
 #include "db/erros.h"
@@ -51,8 +52,8 @@ int hospedeiroSemAplicacao()
     dbSync(0, 0, "SERVER NAME=sqlite:/nao/existe"); // fails after the library set itself up
     if (!QCoreApplication::instance())
         return 3;
-    QTextStream(stdout) << QCoreApplication::translate("QPlatformTheme", "Cancel") << u'|'
-                        << QCoreApplication::translate("QPlatformTheme", "&Yes") << u'|'
+    QTextStream(stdout) << QCoreApplication::translate("QPlatformTheme", "Cancel") << QLatin1Char('|')
+                        << QCoreApplication::translate("QPlatformTheme", "&Yes") << QLatin1Char('|')
                         << QCoreApplication::translate("QPlatformTheme", "&No") << Qt::flush;
     libExit();
     return 0;
@@ -238,6 +239,20 @@ private slots:
         QTRY_VERIFY(segunda.isNull());
         QCOMPARE(fechamentos, 2);
         QVERIFY(!host::F_ClassificacaoFinal());
+    }
+
+    void hospedeiroSemLacoDoQtLiberaNaProximaAbertura()
+    {
+        // A Win32/VCL host runs its own message loop: Qt's deferred deletes
+        // never come, so a closed screen goes at the next call instead.
+        host::DBSyncXE(texto());
+        host::Ex_F_ClassificacaoFinal(false);
+        QPointer<QDialog> primeira = host::F_ClassificacaoFinal();
+        primeira->close();
+        QVERIFY(primeira); // no Qt loop has run
+        host::Ex_F_ClassificacaoFinal(false);
+        QVERIFY(primeira.isNull());
+        QVERIFY(host::F_ClassificacaoFinal() && host::F_ClassificacaoFinal()->isVisible());
     }
 
     void libExitFechaAsTelasAbertas()

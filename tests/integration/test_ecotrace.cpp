@@ -1,5 +1,6 @@
 // The operations of the traceability client against the simulators, and the
 // integration log rows they leave.
+#include "platform/qtcompat.h"
 #include "apoiointegracao.h"
 
 #include "integration/bancos.h"
@@ -157,7 +158,7 @@ private slots:
         t.modoEcoTrace(m);
         auto ds = pesos();
         QVERIFY(!t.cliente()->AtualizaPesoResgateEcotraceMETODO(ds.get()));
-        QCOMPARE(t.mensagensDoLog(), QStringList(3, mensagem.contains(u"%1") ? mensagem.arg(t.ecotrace.porta()) : mensagem));
+        QCOMPARE(t.mensagensDoLog(), vezes(3, mensagem.contains(u"%1") ? mensagem.arg(t.ecotrace.porta()) : mensagem));
         QVERIFY(IntegracaoTeste::pedidos(t.ecotrace, QStringLiteral("/Ecotrace/AtualizaPesoResgate")).isEmpty());
     }
 
@@ -438,7 +439,7 @@ private slots:
         db::Query(*t.conexao, QStringLiteral("DELETE FROM KORVA_MAT.INTEGRACAO_RECURSO WHERE NOME_RECURSO = 'SolicitaCodigoBarras'")).exec();
         auto ds = conjunto({{QStringLiteral("nr_sequencial"), FieldType::Integer}}, {{5}});
         QVERIFY(!t.cliente()->SolicitaCodigoBarrasEcotraceMETODO(ds.get()));
-        QCOMPARE(t.mensagensDoLog(), QStringList(3, QStringLiteral("SolicitaCodigoBarras , Recurso não encontrado/não cadastrado")));
+        QCOMPARE(t.mensagensDoLog(), vezes(3, QStringLiteral("SolicitaCodigoBarras , Recurso não encontrado/não cadastrado")));
         QCOMPARE(t.log()[0].identificador, QStringLiteral("Sequência: 5 Banda: 0 Lote: "));
     }
 
@@ -488,7 +489,7 @@ private slots:
         QString retorno = QStringLiteral("antigo");
         QVERIFY(!t.cliente(kIdApiIA)->ConsultaSequencialMETODO_IA(QDate(2024, 7, 27), QStringLiteral("12"), 1, retorno));
         QVERIFY(retorno.isEmpty());
-        QCOMPARE(t.mensagensDoLog(), QStringList(3, mensagem));
+        QCOMPARE(t.mensagensDoLog(), vezes(3, mensagem));
     }
 
     void consultaIAForaDoAr()
@@ -540,7 +541,7 @@ private slots:
         auto escala = conjunto({{QStringLiteral("SIGLA"), FieldType::String}}, {{QStringLiteral("MI")}});
         QVERIFY(!t.cliente()->EscalaAbateEcotraceMETODO(escala.get(), nullptr));
         QCOMPARE(t.mensagensDoLog(),
-                 QStringList(3, QStringLiteral("Não foi possível fechar a Escala de Abate porque houve falha na comunicação! "
+                 vezes(3, QStringLiteral("Não foi possível fechar a Escala de Abate porque houve falha na comunicação! "
                                                "Por favor, contacte o Setor de TI!\rManutenção")));
     }
 

@@ -1,5 +1,6 @@
 // The JSON writer of the payloads, the undoing of its escapes for the
 // schedule body, and the failure envelope of the log.
+#include "platform/qtcompat.h"
 #include "db/erros.h"
 #include "integration/ecotrace.h"
 #include "integration/json.h"

@@ -1,5 +1,6 @@
 // The integration registry against the test database, and the payloads the
 // mapping tables build from dataset rows.
+#include "platform/qtcompat.h"
 #include "apoiointegracao.h"
 
 #include "integration/bancos.h"
@@ -200,8 +201,25 @@ private slots:
                             &TFMXRecursosAPI::AtualizaPeso,                &TFMXRecursosAPI::AtualizaPesoResgate,
                             &TFMXRecursosAPI::ConsultaSequencialIA};
         QCOMPARE((r.*buscas[busca])(), endpoint);
-        QCOMPARE(r.ULTIMOIDINTEGRACAO(), id);
+        QCOMPARE(r.ULTIMOIDINTEGRACAO(), qint64(id));
         QVERIFY(r.IsDBX());
+    }
+
+    void identificadoresDeDezDigitos()
+    {
+        // NUMBER(10) ids do not fit 32 bits (the plant's host is a 32-bit program).
+        IntegracaoTeste t;
+        const qint64 api = 9999999902LL, recurso = 9999999921LL;
+        db::Query(*t.conexao, QStringLiteral("UPDATE KORVA_MAT.INTEGRACAO_RECURSO SET ID_INTEGRACAO_RECURSO = :R, "
+                                             "ID_INTEGRACAO_API = :A WHERE ID_INTEGRACAO_RECURSO = 21"))
+            .bind(QStringLiteral("R"), recurso, db::FieldType::Integer)
+            .bind(QStringLiteral("A"), api, db::FieldType::Integer)
+            .exec();
+        t.banco.fx().update(QStringLiteral("KORVA_MAT.INTEGRACAO_API"), QStringLiteral("ID_INTEGRACAO_API"), kIdApiIA,
+                            {{QStringLiteral("ID_INTEGRACAO_API"), api}});
+        TFMXRecursosAPI r(*t.conexao, QStringLiteral("ECOTRACE"), api);
+        QCOMPARE(r.ConsultaSequencialIA(), QStringLiteral("/api/grading/sequence"));
+        QCOMPARE(r.ULTIMOIDINTEGRACAO(), recurso);
     }
 
     void duasBuscasDeixamASegunda()
@@ -210,7 +228,7 @@ private slots:
         TFMXRecursosAPI r(*t.conexao, QStringLiteral("ECOTRACE"), 0);
         r.EscalaAbate();
         r.CancelaPeso();
-        QCOMPARE(r.ULTIMOIDINTEGRACAO(), 15);
+        QCOMPARE(r.ULTIMOIDINTEGRACAO(), qint64(15));
     }
 
     void recursoNaoCadastrado_data()
@@ -238,7 +256,7 @@ private slots:
         } catch (const Erro &e) {
             QCOMPARE(e.mensagem(), QStringLiteral("AtualizaPeso , Recurso não encontrado/não cadastrado"));
         }
-        QCOMPARE(r.ULTIMOIDINTEGRACAO(), idDepois);
+        QCOMPARE(r.ULTIMOIDINTEGRACAO(), qint64(idDepois));
     }
 
     void nomeDaApiEmQualquerCaixa()

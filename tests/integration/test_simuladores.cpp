@@ -112,7 +112,7 @@ private slots:
         QCOMPARE(eco.controle("POST", QStringLiteral("/modo"), "{\"fora\":true}").object().value(QLatin1String("fora")).toBool(), true);
         ds->first();
         QVERIFY(!t.cliente()->EnviaClassificaoAbateEcotraceMETODO(ds.get()));
-        QCOMPARE(t.mensagensDoLog().mid(2), QStringList(3, QStringLiteral("Autenticação falhou: Socket Error - Servidor não Localizado")));
+        QCOMPARE(t.mensagensDoLog().mid(2), vezes(3, QStringLiteral("Autenticação falhou: Socket Error - Servidor não Localizado")));
         eco.controle("DELETE", QStringLiteral("/modo"));
         eco.controle("DELETE", QStringLiteral("/requisicoes"));
         ds->first();

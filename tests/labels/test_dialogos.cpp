@@ -319,12 +319,12 @@ private slots:
         d.btnPesquisaLayout->click();
         QCOMPARE(ui::TesteDialogos::mostrados().size(), 1);
         QCOMPARE(ui::TesteDialogos::mostrados().first().texto, TF_ClassificacaoFinalLayout::sqlPesquisaLayout());
-        QCOMPARE(d.layout(), 2);
+        QCOMPARE(d.layout(), qint64(2));
         QCOMPARE(d.lblDescricaoLayout->text(), QStringLiteral("Etiqueta 2"));
         // Cancelled: the field keeps its layout.
         ui::TesteDialogos::proximaResposta(false);
         d.btnPesquisaLayout->click();
-        QCOMPARE(d.layout(), 2);
+        QCOMPARE(d.layout(), qint64(2));
         // F3 from the field searches too.
         d.show();
         QApplication::setActiveWindow(&d);
@@ -332,7 +332,7 @@ private slots:
         QTRY_VERIFY(d.NumEdit1->hasFocus());
         ui::TesteDialogos::proximaResposta(1);
         QTest::keyClick(d.NumEdit1, Qt::Key_F3);
-        QCOMPARE(d.layout(), 1);
+        QCOMPARE(d.layout(), qint64(1));
         QCOMPARE(d.lblDescricaoLayout->text(), QStringLiteral("Etiqueta 1"));
     }
 
@@ -356,7 +356,7 @@ private slots:
         ui::TesteDialogos::ativar();
         QCOMPARE(coluna, QStringLiteral("Descrição"));
         QCOMPARE(operador, QStringLiteral("Iniciado"));
-        QCOMPARE(d.layout(), 2);
+        QCOMPARE(d.layout(), qint64(2));
         QCOMPARE(d.lblDescricaoLayout->text(), QStringLiteral("Caixa Miúdos"));
     }
 

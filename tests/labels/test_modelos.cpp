@@ -1,5 +1,6 @@
 // Template labels: resolution, layout checks, placeholders, parameters and
 // the labels that reach the port, on the embedded database.
+#include "platform/qtcompat.h"
 #include "apoioetiquetas.h"
 
 #include "db/query.h"

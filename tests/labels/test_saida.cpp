@@ -1,6 +1,7 @@
 // Printer output: port names and their settings, raw ports on loopback, the
 // system printer into PDF files, a stalled device, the code page of
 // field-based labels, and the port dialog.
+#include "platform/qtcompat.h"
 #include "apoioetiquetas.h"
 
 #include "labels/imprimeetq.h"
@@ -38,7 +39,7 @@ private:
     static int paginas(const QByteArray &pdf)
     {
         static const QRegularExpression pagina(QStringLiteral("/Type\\s*/Page[^s]"));
-        return int(QString::fromLatin1(pdf).count(pagina));
+        return int(QString::fromLatin1(pdf.constData(), int(pdf.size())).count(pagina));
     }
     // The PDF documents of a folder, by name.
     QStringList documentos(const QString &filtro) const

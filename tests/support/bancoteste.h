@@ -2,6 +2,7 @@
 // A fresh embedded database in a temporary folder for one test.
 #include "dbtool/fixture.h"
 
+#include <QStringList>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -23,5 +24,14 @@ private:
     dbtool::Credenciais m_cred;
     std::unique_ptr<dbtool::Fixture> m_fixture;
 };
+
+// The same text n times (a log's attempts, say).
+inline QStringList vezes(int n, const QString &texto)
+{
+    QStringList lista;
+    for (int i = 0; i < n; ++i)
+        lista.append(texto);
+    return lista;
+}
 
 } // namespace korva::teste

@@ -1,6 +1,7 @@
 // The base screens: key preview and the Enter rule, the update flags, the
 // close button and its shortcut, and the guard that keeps exceptions out of
 // Qt's event loop.
+#include "platform/qtcompat.h"
 #include "db/erros.h"
 #include "db/query.h"
 #include "support/bancoteste.h"

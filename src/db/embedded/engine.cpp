@@ -163,7 +163,7 @@ void EmbeddedEngine::bindValue(sqlite3_stmt *stmt, int index, const QVariant &va
     if (isNull(value))
         return (void)sqlite3_bind_null(stmt, index);
     FieldType t = type;
-    if (value.typeId() == QMetaType::QDateTime || value.typeId() == QMetaType::QDate)
+    if (value.userType() == QMetaType::QDateTime || value.userType() == QMetaType::QDate)
         t = FieldType::DateTime;
     switch (t) {
     case FieldType::DateTime: {
@@ -177,7 +177,7 @@ void EmbeddedEngine::bindValue(sqlite3_stmt *stmt, int index, const QVariant &va
     case FieldType::Boolean: {
         bool ok = false;
         double d = value.toDouble(&ok);
-        if (!ok && value.typeId() == QMetaType::QString) {
+        if (!ok && value.userType() == QMetaType::QString) {
             QString s = value.toString().trimmed();
             s.replace(u',', u'.');
             d = s.toDouble(&ok);
@@ -259,7 +259,7 @@ ResultSet EmbeddedEngine::step(sqlite3_stmt *stmt, const QSet<QString> &quotedNa
             continue;
         bool anyInt = false, anyFloat = false, anyText = false, anyBlob = false, wide = false;
         for (const auto &row : rs.rows) {
-            switch (row[c].typeId()) {
+            switch (row[c].userType()) {
             case QMetaType::LongLong:
                 anyInt = true;
                 if (row[c].toLongLong() > INT32_MAX || row[c].toLongLong() < INT32_MIN)
@@ -282,7 +282,7 @@ ResultSet EmbeddedEngine::step(sqlite3_stmt *stmt, const QSet<QString> &quotedNa
             QVariant &v = row[c];
             if (isNull(v))
                 continue;
-            const bool numeric = v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Double;
+            const bool numeric = v.userType() == QMetaType::LongLong || v.userType() == QMetaType::Double;
             switch (rs.fields[c].type) {
             case FieldType::DateTime:
                 if (numeric)
@@ -293,7 +293,7 @@ ResultSet EmbeddedEngine::step(sqlite3_stmt *stmt, const QSet<QString> &quotedNa
                     v = int(std::llround(v.toDouble()));
                 break;
             case FieldType::Decimal:
-                if (v.typeId() == QMetaType::Double && std::floor(v.toDouble()) != v.toDouble())
+                if (v.userType() == QMetaType::Double && std::floor(v.toDouble()) != v.toDouble())
                     v = v.toDouble();
                 else if (numeric)
                     v = qlonglong(v.toLongLong());
@@ -304,7 +304,7 @@ ResultSet EmbeddedEngine::step(sqlite3_stmt *stmt, const QSet<QString> &quotedNa
                 break;
             case FieldType::String:
                 if (numeric)
-                    v = v.typeId() == QMetaType::Double ? shortNumber(v.toDouble()) : QString::number(v.toLongLong());
+                    v = v.userType() == QMetaType::Double ? shortNumber(v.toDouble()) : QString::number(v.toLongLong());
                 break;
             default: break;
             }
