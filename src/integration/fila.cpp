@@ -10,6 +10,7 @@
 #include <QAtomicInt>
 #include <QDir>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QMutex>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -282,6 +283,22 @@ ResultadoPassagem enviaPendentes(FilaRastreabilidade &fila, db::Connection &cone
     return r;
 }
 
+QString travaDaFila(const QString &arquivo) { return arquivo + QStringLiteral(".trava"); }
+
+void reenviaFila(const QString &arquivo, db::Connection &conexao, int &enviados)
+{
+    FilaRastreabilidade fila(arquivo);
+    fila.antecipa();
+    QLockFile trava(travaDaFila(arquivo));
+    trava.setStaleLockTime(0);
+    if (!trava.tryLock(0)) {
+        enviados = -1;
+        return;
+    }
+    // A refusal stops here as in the station; the next resend starts over.
+    enviados = enviaPendentes(fila, conexao, pausasFila()).enviados;
+}
+
 // ---- the sender thread ---------------------------------------------------------
 
 namespace {
@@ -325,9 +342,14 @@ protected:
     void run() override
     {
         bool limpou = false;
+        QLockFile trava(travaDaFila(m_arquivo));
+        trava.setStaleLockTime(0);
         for (;;) {
             int espera = kVerificacaoMs;
             try {
+                // Another process sends this queue (the database tool): later.
+                if (!trava.isLocked() && !trava.tryLock(0))
+                    throw ErroFila(QStringLiteral("A fila %1 está sendo enviada por outro programa").arg(m_arquivo));
                 if (!m_conexao.isOpen())
                     m_conexao.open();
                 FilaRastreabilidade fila(m_arquivo);
@@ -350,7 +372,7 @@ protected:
                     g_estado.ultimaFalha = mensagemDe(e);
                 }
                 m_conexao.close();
-                espera = m_pausas.inicialMs;
+                espera = qMax(m_pausas.inicialMs, 1000);
             }
             QMutexLocker l(&m_trava);
             if (!m_parar && !m_acordado && espera > 0)

@@ -103,6 +103,15 @@ struct ResultadoPassagem {
 ResultadoPassagem enviaPendentes(FilaRastreabilidade &fila, db::Connection &conexao, const PausasFila &pausas,
                                  const std::function<bool()> &parar = {});
 
+// One sender per queue file, whatever the process: the sender thread holds
+// this lock file while it runs (a killed process's lock is stale at once).
+QString travaDaFila(const QString &arquivo);
+
+// The database tool's resend: every pending item due now and, when no
+// station holds the queue, sent at once through the given connection.
+// `enviados` gets how many went (-1 when a running station will send them).
+void reenviaFila(const QString &arquivo, db::Connection &conexao, int &enviados);
+
 // The save's side (user-interface thread): the items into the station's
 // queue, then the sender started or woken. Throws ErroFila.
 void enfileiraRastreabilidade(QList<ItemFila> &itens);

@@ -17,6 +17,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QtTest>
@@ -215,6 +216,79 @@ private slots:
         QCOMPARE(linhasLog(QStringLiteral("Executada")), 1);
         QCOMPARE(registro(QStringLiteral("1050")).value(QStringLiteral("CLASSIFICADO")).toInt(), 1);
         QCOMPARE(dialogs::tomaUltimoSom(), QStringLiteral("ok"));
+    }
+
+    // The host killed with items queued: after its restart they reach the
+    // service, none lost; what was confirmed before the kill never goes again.
+    void hospedeiroMortoEReiniciado()
+    {
+        ligaFila();
+        estacaoComo(QStringLiteral("PORTA_IMPRESSORA_1"), QStringLiteral("LPT1"));
+        const QList<dbtool::LadoLivre> lados = dbtool::ladosLivres(fx(), 2, hoje, 5);
+        QCOMPARE(lados.size(), 5);
+        const QString trava = integracao::travaDaFila(arquivo());
+        auto hospedeiro = [&] {
+            auto p = std::make_unique<QProcess>();
+            QProcessEnvironment amb = QProcessEnvironment::systemEnvironment();
+            amb.insert(QStringLiteral("KORVA_CONFIG"), sessao->arquivoConfiguracao());
+            amb.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+            p->setProcessEnvironment(amb);
+            p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            p->start(QStringLiteral(KORVA_HOSPEDEIRO), {QStringLiteral("--biblioteca"), QStringLiteral(KORVA_BIBLIOTECA),
+                                                        QStringLiteral("--conexao"), QStringLiteral("-"), QStringLiteral("--empresa"),
+                                                        QStringLiteral("2")});
+            [&] { QVERIFY(p->waitForStarted(10000)); }();
+            p->write(fx().textoConexao(2).toLocal8Bit());
+            p->closeWriteChannel();
+            // Its sender holds the queue once the screen is up.
+            [&] { QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(trava), 20000); }();
+            QTest::qWait(1500);
+            return p;
+        };
+        auto gravado = [&](const dbtool::LadoLivre &l) {
+            const QString coluna = l.banda == u"B" ? QStringLiteral("CLASSIFICADO_BANDA_B") : QStringLiteral("CLASSIFICADO");
+            return fx().scalar(QStringLiteral("SELECT NVL(%1, 0) FROM KORVA_PEC.REGISTRO_ABATE WHERE ID_REGISTRO_ABATE = :R").arg(coluna),
+                               {{QStringLiteral("R"), l.idRegistro}})
+                       .toInt()
+                == 1;
+        };
+        auto le = [&](const dbtool::LadoLivre &l) {
+            pty->enviar(l.codigo.toLatin1() + "\r");
+            QTRY_VERIFY_WITH_TIMEOUT(gravado(l), 20000);
+        };
+
+        auto primeiro = hospedeiro();
+        // Two sides with the service answering: sent and confirmed.
+        le(lados[0]);
+        le(lados[1]);
+        QTRY_COMPARE_WITH_TIMEOUT(pendentes(), 0, 15000);
+        const QStringList confirmados = recebidos();
+        QVERIFY(!confirmados.isEmpty());
+        // Three with the service down: queued, tried, failed.
+        sim::ModoSimulador fora;
+        fora.fora = true;
+        ecotrace->servico().defineModo(fora);
+        for (int i = 2; i < 5; ++i)
+            le(lados[i]);
+        QTRY_VERIFY_WITH_TIMEOUT(linhasLog(QStringLiteral("Falha na Execução")) >= 3, 15000);
+        const int naFila = pendentes();
+        QVERIFY(naFila >= 3);
+        primeiro->kill();
+        QVERIFY(primeiro->waitForFinished(10000));
+        QCOMPARE(pendentes(), naFila);
+
+        // Restarted with the service back.
+        ecotrace->servico().defineModo({});
+        auto segundo = hospedeiro();
+        QTRY_COMPARE_WITH_TIMEOUT(pendentes(), 0, 20000);
+        QTest::qWait(500);
+        segundo->kill();
+        QVERIFY(segundo->waitForFinished(10000));
+        const QStringList todos = recebidos();
+        semDuplicados(todos);
+        QCOMPARE(todos, itensDaFila());
+        QCOMPARE(todos.mid(0, confirmados.size()), confirmados);
+        QCOMPARE(todos.size(), confirmados.size() + naFila);
     }
 };
 
