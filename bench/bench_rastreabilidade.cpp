@@ -4,7 +4,10 @@
 // answering, down (connection refused) and slow (answers after 1500 ms, past
 // the client's 1000 ms bound), against the same saves with no hand-off.
 // Side A sends one banda, side B two. Mode 2 adds the quality query at
-// identification.
+// identification. Last, the save's own send against the station's queue
+// (integracao/envio = fila) with the service down and slow, how long the
+// queue takes to empty once the service is back, and the screen's close
+// (which waits for the sender thread).
 //   bench_rastreabilidade [--carcacas N] [--lentas N]
 //     --carcacas N  carcasses (sides A and B) per fast scenario (default 30)
 //     --lentas N    carcasses per scenario with the service down or slow (default 3)
@@ -12,6 +15,7 @@
 #include "db/connection.h"
 #include "db/query.h"
 #include "dbtool/demo.h"
+#include "integration/fila.h"
 #include "session/globallibrary.h"
 #include "simulators/servicosimulado.h"
 #include "support/sessaoteste.h"
@@ -25,6 +29,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QTimer>
+#include <QtTest/QTest>
 #include <algorithm>
 #include <cstdio>
 
@@ -122,6 +127,31 @@ public:
         imprime(nome + QStringLiteral(", lado B"), b);
     }
 
+    void configurar(const QString &chave, const QString &valor) { sessao.configurar(chave, valor); }
+
+    // A screen open until the station's queue is empty: how long that took
+    // and how long the screen's close waited for the sender.
+    void esvazia()
+    {
+        QElapsedTimer relogio;
+        relogio.start();
+        auto t = ui::TCF_Global_Form7::cria<TF_ClassificacaoFinal>();
+        t->show();
+        QApplication::processEvents();
+        t->TimerClassificados->stop();
+        t->TimerFocoAutomatico->stop();
+        const int antes = integracao::estadoFila().pendentes;
+        integracao::FilaRastreabilidade fila(integracao::arquivoFila());
+        while (!fila.pendentes().isEmpty() && relogio.elapsed() < 600000)
+            QTest::qWait(50);
+        const double esvaziou = relogio.nsecsElapsed() / 1e6;
+        relogio.restart();
+        t->close();
+        const double fechou = relogio.nsecsElapsed() / 1e6;
+        std::printf("  fila com %d pendentes esvaziada em %.0f ms depois da volta do serviço; fechar a tela esperou o remetente %.1f ms\n",
+                    antes, esvaziou, fechou);
+    }
+
     sim::ServicoEmThread ecotrace{sim::TipoServico::EcoTrace};
     sim::ServicoEmThread ia{sim::TipoServico::ClassificacaoIA};
 
@@ -183,9 +213,12 @@ int main(int argc, char **argv)
     p.addOption({QStringLiteral("carcacas"), QStringLiteral("Carcaças por cenário rápido."), QStringLiteral("N"), QStringLiteral("30")});
     p.addOption({QStringLiteral("lentas"), QStringLiteral("Carcaças por cenário com o serviço fora do ar ou lento."), QStringLiteral("N"),
                  QStringLiteral("3")});
+    p.addOption({QStringLiteral("fila"), QStringLiteral("Carcaças por cenário da fila com o serviço fora do ar ou lento."), QStringLiteral("N"),
+                 QStringLiteral("10")});
     p.process(app);
     const int carcacas = p.value(QStringLiteral("carcacas")).toInt();
     const int lentas = p.value(QStringLiteral("lentas")).toInt();
+    const int naFila = p.value(QStringLiteral("fila")).toInt();
 
     Bancada bancada;
     auto modo = [&](sim::ServicoEmThread &s, bool fora, int atrasoMs) {
@@ -222,5 +255,24 @@ int main(int argc, char **argv)
     modo(bancada.ia, false, 1500);
     bancada.cenario(QStringLiteral("IA lenta (1500 ms, qualidade padrão)"), lentas);
     modo(bancada.ia, false, 0);
+    modoIA(0);
+
+    std::printf("\nEnvio na gravação (imediato) contra a fila da estação (fila; pausas de 500 ms a 2000 ms):\n");
+    bancada.configurar(QStringLiteral("integracao/fila_pausa_ms"), QStringLiteral("500"));
+    bancada.configurar(QStringLiteral("integracao/fila_pausa_max_ms"), QStringLiteral("2000"));
+    modo(bancada.ecotrace, true, 0);
+    bancada.configurar(QStringLiteral("integracao/envio"), QStringLiteral("imediato"));
+    bancada.cenario(QStringLiteral("imediato, serviço fora do ar"), lentas);
+    bancada.configurar(QStringLiteral("integracao/envio"), QStringLiteral("fila"));
+    bancada.cenario(QStringLiteral("fila, serviço fora do ar"), naFila);
+    modo(bancada.ecotrace, false, 1500);
+    bancada.configurar(QStringLiteral("integracao/envio"), QStringLiteral("imediato"));
+    bancada.cenario(QStringLiteral("imediato, serviço lento (1500 ms)"), lentas);
+    bancada.configurar(QStringLiteral("integracao/envio"), QStringLiteral("fila"));
+    bancada.cenario(QStringLiteral("fila, serviço lento (1500 ms)"), naFila);
+    modo(bancada.ecotrace, false, 0);
+    bancada.esvazia();
+    bancada.cenario(QStringLiteral("fila, simulador respondendo"), carcacas);
+    bancada.esvazia();
     return 0;
 }

@@ -1,5 +1,11 @@
 #include "dbtool/integracao.h"
 
+#include "integration/fila.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+
 #include "db/erros.h"
 
 #include <QRegularExpression>
@@ -33,6 +39,49 @@ QString mascaraSegredos(const QString &texto)
     t.replace(portador, QStringLiteral("\\1 ***"));
     t.replace(cabecalho, QStringLiteral("\\1: ***"));
     return t;
+}
+
+QString arquivoFilaDaPasta(const QString &pasta)
+{
+    QSettings s(QDir(pasta).filePath(QStringLiteral("classificacaofinal.ini")), QSettings::IniFormat);
+    const QString arquivo = s.value(QStringLiteral("integracao/fila_arquivo")).toString();
+    if (!arquivo.isEmpty())
+        return arquivo;
+    const QString trabalho = s.value(QStringLiteral("pastas/trabalho"), QDir(pasta).filePath(QStringLiteral("trabalho"))).toString();
+    return QDir(trabalho).filePath(QStringLiteral("FilaRastreabilidade.db"));
+}
+
+QString listaFila(const QString &arquivo, int enviados)
+{
+    if (!QFileInfo::exists(arquivo))
+        return QStringLiteral("Fila de rastreabilidade %1: não existe (a estação nunca enfileirou).\n").arg(arquivo);
+    integracao::FilaRastreabilidade fila(arquivo);
+    const QList<integracao::ItemFila> pendentes = fila.pendentes();
+    auto data = [](const QDateTime &d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")) : QStringLiteral("-"); };
+    auto linha = [&](const integracao::ItemFila &i) {
+        const QString operacao = i.operacao == TIntegracao::tiPesoResgate ? QStringLiteral("AtualizaPesoResgate")
+                                                                           : QStringLiteral("EnviaClassificacaoAbate");
+        QString t = QStringLiteral("#%1  %2  %3  %4\n").arg(i.id).arg(data(i.criado), operacao, i.identificador);
+        if (i.enviado.isValid())
+            t += QStringLiteral("    enviado em %1\n").arg(data(i.enviado));
+        else if (i.rodadas > 0)
+            t += QStringLiteral("    %1 rodada(s) sem sucesso; próxima tentativa %2; última falha: %3\n")
+                     .arg(i.rodadas)
+                     .arg(data(i.proxima), mascaraSegredos(i.ultimaFalha));
+        return t;
+    };
+    QString out = QStringLiteral("Fila de rastreabilidade %1: %2 pendente(s)\n").arg(arquivo).arg(pendentes.size());
+    if (enviados > 0) {
+        const QList<integracao::ItemFila> ja = fila.enviados(enviados);
+        out += QStringLiteral("Últimos enviados (%1):\n").arg(ja.size());
+        for (const auto &i : ja)
+            out += linha(i);
+        if (!pendentes.isEmpty())
+            out += QStringLiteral("Pendentes:\n");
+    }
+    for (const auto &i : pendentes)
+        out += linha(i);
+    return out;
 }
 
 QString ultimasIntegracoes(Fixture &f, int quantos)

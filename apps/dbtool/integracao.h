@@ -17,6 +17,15 @@ void defineClassificacaoAutomatica(Fixture &f, int empresa, bool ligada);
 // tokens that a row may quote are masked.
 QString ultimasIntegracoes(Fixture &f, int quantos);
 
+// The station's traceability queue of a demo folder: the file its settings
+// file names (integracao/fila_arquivo, else the working folder's
+// FilaRastreabilidade.db).
+QString arquivoFilaDaPasta(const QString &pasta);
+
+// The items still to send, oldest first, and the last `enviados` sent ones:
+// id, when queued, operation, item, failed rounds, next try, last failure.
+QString listaFila(const QString &arquivo, int enviados);
+
 // A log text with the values of password and token members, and bearer
 // tokens, replaced by ***.
 QString mascaraSegredos(const QString &texto);

@@ -7,6 +7,7 @@
 //   korva-db linha <pasta> [--empresa N] [--ritmo SEGUNDOS] [--limite N] [--leitor ARQ] [--impressoras PASTA]
 //   korva-db modo-ia <pasta> [--empresa N] [--desligar]
 //   korva-db integracao <pasta> [--quantos N]
+//   korva-db fila <pasta> [--arquivo ARQ] [--enviados N] [--reenviar]
 // Credentials of a database created here are kept in <pasta>/credenciais.ini
 // (readable only by its owner); the demo's settings file for the library is
 // <pasta>/classificacaofinal.ini.
@@ -16,6 +17,7 @@
 
 #include "db/erros.h"
 #include "db/embedded/setup.h"
+#include "integration/fila.h"
 #include "platform/arquivos.h"
 #include "platform/estacao.h"
 
@@ -93,7 +95,7 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     if (args.size() < 2) {
-        out << "uso: korva-db criar|demo|historico|resumo|livres|linha|modo-ia|integracao <pasta> [opções]\n";
+        out << "uso: korva-db criar|demo|historico|resumo|livres|linha|modo-ia|integracao|fila <pasta> [opções]\n";
         return 2;
     }
     const QString cmd = args[0];
@@ -185,6 +187,17 @@ int main(int argc, char **argv)
                 << (ligada ? ": a qualidade vem da classificação automática (modo 2, korva-ia)\n" : ": sem classificação automática\n");
         } else if (cmd == u"integracao") {
             out << ultimasIntegracoes(f, option(args, QStringLiteral("--quantos"), QStringLiteral("10")).toInt());
+        } else if (cmd == u"fila") {
+            const QString arquivo = option(args, QStringLiteral("--arquivo"), arquivoFilaDaPasta(pasta));
+            if (args.contains(QStringLiteral("--reenviar"))) {
+                int enviados = 0;
+                integracao::reenviaFila(arquivo, f.conexao(), enviados);
+                if (enviados < 0)
+                    out << "A estação está com a fila aberta: os pendentes foram antecipados e ela os envia em instantes.\n";
+                else
+                    out << "Enviados agora: " << enviados << "\n";
+            }
+            out << listaFila(arquivo, option(args, QStringLiteral("--enviados"), QStringLiteral("0")).toInt());
         } else {
             out << "comando desconhecido: " << cmd << "\n";
             return 2;

@@ -5,20 +5,21 @@
 // operator. The side is committed before any of this runs, so a hand-off that
 // cannot even start (registry, address, database) is shown and logged, and
 // the save goes on with the chamber panel, the labels and the next side.
+// With the station's queue on, the same queries build the same payloads,
+// which go into the queue; its sender thread does the sending.
 #include "classification/tf_classificacaofinal.h"
 
 #include "db/connection.h"
 #include "db/erros.h"
 #include "db/query.h"
-#include "integration/autenticacao.h"
 #include "integration/ecotrace.h"
+#include "integration/entrega.h"
+#include "integration/fila.h"
 #include "session/globallibrary.h"
 
 namespace korva::classificacao {
 
 namespace {
-
-const QString kNomeApi = QStringLiteral("ECOTRACE");
 
 // One row per record and banda asked for (the bandas are generated as rows),
 // with the columns of the classification payload. A record that is not
@@ -92,51 +93,13 @@ const QString kEnviaPesoResgate = QStringLiteral(
 
 bool comBandaB(const QString &banda) { return banda == u"B" || banda == u"AB"; }
 
-// The port of the API's address as a whole number. The conversion message
-// quotes the text after the first colon, which in an address with user
-// information is the password: that one gets a message of its own.
-int portaDaApi(const TFMXAutenticacao &credenciais)
+// A payload of the queue, as the client would build it from the row.
+QString payloadDaLinha(const db::RowSet &linha, const TMapaJSON &mapa, const QString &metodo)
 {
-    try {
-        return credenciais.PortaInteira();
-    } catch (const Erro &) {
-        const qsizetype barras = credenciais.BASEURL.indexOf(QLatin1String("//"));
-        const QString autoridade = credenciais.BASEURL.mid(barras >= 0 ? barras + 2 : 0).section(u'/', 0, 0);
-        if (autoridade.contains(u'@'))
-            throw Erro(QStringLiteral("A porta da URL da API ECOTRACE não é um valor inteiro válido"));
-        throw;
-    }
-}
-
-// The client for the API named ECOTRACE, as both hand-offs prepare it.
-std::unique_ptr<TFMXEcoTrace> clienteEcoTrace(int empresa)
-{
-    const TFMXAutenticacao credenciais(Global_Library->DBXConnection, 0, kNomeApi, empresa);
-    auto eco = std::make_unique<TFMXEcoTrace>(credenciais.HOST, portaDaApi(credenciais));
-    eco->CodigoEmpresaAutenticacao = empresa;
-    eco->setSQLConexao(&Global_Library->DBXConnection);
-    return eco;
-}
-
-// A hand-off that failed before the client could log it leaves its own row,
-// under the resource it was about when that one is registered.
-void registraFalha(int empresa, const QString &rotina, const QString &recurso, const QString &identificador,
-                   const QString &mensagem) noexcept
-{
-    try {
-        TFMXEcoTrace eco;
-        eco.CodigoEmpresaAutenticacao = empresa;
-        eco.setSQLConexao(&Global_Library->DBXConnection);
-        try {
-            eco.RecursoAPI()->BuscaRecurso(recurso);
-        } catch (const std::exception &) {
-            // Not registered: the row names no resource.
-        }
-        eco.Identificador = identificador;
-        eco.GravaLogIntegracao(QStringLiteral("Problema na preparação do envio em ") + rotina, TFMXEcoTrace::MontaRetornoFalha(mensagem));
-    } catch (...) {
-        // The database itself failed: the message on the screen is all there is.
-    }
+    const QString payload = MontaObjetoJSON(&linha, mapa);
+    if (payload.isEmpty() || payload == u"[]")
+        throw Erro(QStringLiteral("Não foi possível gerar o JSON em %1.").arg(metodo));
+    return payload;
 }
 
 } // namespace
@@ -145,26 +108,66 @@ void TF_ClassificacaoFinal::entregaRastreabilidade()
 {
     const QVariant registro = cds_Registro.value(QStringLiteral("ID_REGISTRO_ABATE"));
     const QVariant lote = cds_Registro.value(QStringLiteral("ID_LOTE_ABATE"));
-    QString rotina = QStringLiteral("EnviaClassificacaoEcoTrace");
-    QString recurso = QStringLiteral("EnviaClassificacaoAbate");
-    try {
+    QString rotina, recurso;
+    auto entrega = [&] {
+        rotina = QStringLiteral("EnviaClassificacaoEcoTrace");
+        recurso = QStringLiteral("EnviaClassificacaoAbate");
         EnviaClassificacaoEcoTrace(vBanda);
         rotina = QStringLiteral("EnviaPesoResgateEcoTrace");
         recurso = QStringLiteral("AtualizaPesoResgate");
         EnviaPesoResgateEcoTrace(registro.toDouble(), lote.toDouble());
+    };
+    try {
+        if (integracao::filaLigada()) {
+            // The same queries and payloads, kept in the station's queue.
+            QList<integracao::ItemFila> itens;
+            m_coletaFila = &itens;
+            try {
+                entrega();
+            } catch (...) {
+                m_coletaFila = nullptr;
+                throw;
+            }
+            m_coletaFila = nullptr;
+            try {
+                integracao::enfileiraRastreabilidade(itens);
+                return;
+            } catch (const integracao::ErroFila &e) {
+                // Never lost in silence: said, then sent now as without the queue.
+                ExibeMensagem(QStringLiteral("Não foi possível gravar a fila de rastreabilidade da estação: %1\n"
+                                             "A rastreabilidade desta gravação será enviada agora.")
+                                  .arg(e.mensagem()),
+                              12);
+            }
+        }
+        entrega();
     } catch (const std::exception &e) {
         const QString mensagem = integracao::mensagemDe(e);
-        registraFalha(v_DEFAULT_COMPANY.toInt(), rotina, recurso,
-                      QStringLiteral("Registro %1 - Sequêncial %2 - Banda %3")
-                          .arg(cds_Registro.text(QStringLiteral("ID_REGISTRO_ABATE")), cds_Registro.text(QStringLiteral("SEQUENCIA_ABATE")), vBanda),
-                      mensagem);
+        integracao::registraFalhaEntrega(
+            Global_Library->DBXConnection, v_DEFAULT_COMPANY.toInt(), rotina, recurso,
+            QStringLiteral("Registro %1 - Sequêncial %2 - Banda %3")
+                .arg(cds_Registro.text(QStringLiteral("ID_REGISTRO_ABATE")), cds_Registro.text(QStringLiteral("SEQUENCIA_ABATE")), vBanda),
+            mensagem);
         ExibeMensagem(mensagem, 12);
     }
 }
 
+// Queue mode: the item instead of the send.
+void TF_ClassificacaoFinal::coletaParaFila(TIntegracao operacao, const QString &identificador, const QString &payload)
+{
+    integracao::ItemFila item;
+    item.empresa = v_DEFAULT_COMPANY.toInt();
+    item.operacao = operacao;
+    item.identificador = identificador;
+    item.payload = payload;
+    m_coletaFila->append(item);
+}
+
 void TF_ClassificacaoFinal::EnviaClassificacaoEcoTrace(const QString &pBanda)
 {
-    const auto eco = clienteEcoTrace(v_DEFAULT_COMPANY.toInt());
+    std::unique_ptr<TFMXEcoTrace> eco;
+    if (!m_coletaFila)
+        eco = integracao::clienteEcoTrace(Global_Library->DBXConnection, v_DEFAULT_COMPANY.toInt());
     db::Query Q_EnviaClassificacaoAbate(Global_Library->DBXConnection, kEnviaClassificacaoAbate);
     auto envia = [&](int banda) {
         Q_EnviaClassificacaoAbate.close();
@@ -177,10 +180,18 @@ void TF_ClassificacaoFinal::EnviaClassificacaoEcoTrace(const QString &pBanda)
         Q_EnviaClassificacaoAbate.open();
         if (Q_EnviaClassificacaoAbate.isEmpty())
             return;
-        eco->Identificador = QStringLiteral("Lote %1 - Sequêncial %2 - Banda %3")
-                                 .arg(Q_EnviaClassificacaoAbate.text(QStringLiteral("NR_LOTE_ABATE")),
-                                      Q_EnviaClassificacaoAbate.text(QStringLiteral("NR_SEQUENCIAL")),
-                                      Q_EnviaClassificacaoAbate.text(QStringLiteral("NR_BANDA")));
+        const QString identificador = QStringLiteral("Lote %1 - Sequêncial %2 - Banda %3")
+                                          .arg(Q_EnviaClassificacaoAbate.text(QStringLiteral("NR_LOTE_ABATE")),
+                                               Q_EnviaClassificacaoAbate.text(QStringLiteral("NR_SEQUENCIAL")),
+                                               Q_EnviaClassificacaoAbate.text(QStringLiteral("NR_BANDA")));
+        if (m_coletaFila) {
+            // Every row from the current one, as the client's send goes.
+            for (; !Q_EnviaClassificacaoAbate.eof(); Q_EnviaClassificacaoAbate.next())
+                coletaParaFila(TIntegracao::tiClassificacaoAbate, identificador,
+                               payloadDaLinha(Q_EnviaClassificacaoAbate, MapaClassificacaoAbate(), QStringLiteral("EnviaClassificacaoAbateMETODO")));
+            return;
+        }
+        eco->Identificador = identificador;
         eco->EnviaClassificaoAbateEcotraceMETODO(&Q_EnviaClassificacaoAbate);
     };
     envia(1);
@@ -192,23 +203,34 @@ void TF_ClassificacaoFinal::EnviaPesoResgateEcoTrace(double idRegistroAbate, dou
 {
     if (Q_Parametros.inteiro(QStringLiteral("MODO_CLASSIFICACAO_FINAL")) != 2 || !FVerificaTerminalDIF)
         return;
-    const auto eco = clienteEcoTrace(v_DEFAULT_COMPANY.toInt());
+    std::unique_ptr<TFMXEcoTrace> eco;
+    if (!m_coletaFila)
+        eco = integracao::clienteEcoTrace(Global_Library->DBXConnection, v_DEFAULT_COMPANY.toInt());
     db::Query Q_EnviaPesoResgate(Global_Library->DBXConnection, kEnviaPesoResgate);
     Q_EnviaPesoResgate.bind(QStringLiteral("id_registro_abate"), idRegistroAbate, db::FieldType::Float);
     Q_EnviaPesoResgate.bind(QStringLiteral("id_lote_abate"), idLoteAbate, db::FieldType::Float);
     Q_EnviaPesoResgate.open();
     if (Q_EnviaPesoResgate.isEmpty())
         return;
-    eco->Identificador = QStringLiteral("Lote %1 - Banda 1 e 2 - Sequência %2")
-                             .arg(Q_EnviaPesoResgate.text(QStringLiteral("NUMERO_LOTE")), Q_EnviaPesoResgate.text(QStringLiteral("SEQUENCIA")));
+    const QString identificador = QStringLiteral("Lote %1 - Banda 1 e 2 - Sequência %2")
+                                      .arg(Q_EnviaPesoResgate.text(QStringLiteral("NUMERO_LOTE")), Q_EnviaPesoResgate.text(QStringLiteral("SEQUENCIA")));
+    auto envia = [&] {
+        if (m_coletaFila)
+            coletaParaFila(TIntegracao::tiPesoResgate, identificador,
+                           payloadDaLinha(Q_EnviaPesoResgate, MapaPesoResgate(), QStringLiteral("AtualizaPesoResgateMETODO")));
+        else
+            eco->AtualizaPesoResgateEcotraceMETODO(&Q_EnviaPesoResgate);
+    };
+    if (eco)
+        eco->Identificador = identificador;
     // Each banda whose classification just went with the weight to follow
     // gets its weight: banda 1 always, banda 2 when the save was of side B
     // or of the whole carcass.
-    eco->AtualizaPesoResgateEcotraceMETODO(&Q_EnviaPesoResgate);
+    envia();
     if (comBandaB(vBanda)) {
         Q_EnviaPesoResgate.next();
         if (!Q_EnviaPesoResgate.eof())
-            eco->AtualizaPesoResgateEcotraceMETODO(&Q_EnviaPesoResgate);
+            envia();
     }
 }
 

@@ -9,6 +9,7 @@
 #include "dialogs/mensagens.h"
 #include "dialogs/som.h"
 #include "dialogs/tf_mensagem7.h"
+#include "integration/fila.h"
 #include "labels/imprimeetq.h"
 #include "platform/configuracao.h"
 #include "session/globallibrary.h"
@@ -25,6 +26,7 @@
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLocale>
 #include <QToolBar>
 #include <QIdentityProxyModel>
 #include <QLabel>
@@ -149,6 +151,8 @@ TF_ClassificacaoFinal::~TF_ClassificacaoFinal()
                                                                &cds_Idade, &cds_Endereco, &cds_Ocorrencia})
         rs->afterScroll = nullptr;
     DataPacketLeitor->aoReceberPacote = nullptr;
+    if (TimerRastreabilidade->isActive())
+        integracao::paraRemetente();
 }
 
 void TF_ClassificacaoFinal::montarTela()
@@ -164,6 +168,18 @@ void TF_ClassificacaoFinal::montarTela()
     ComLed1->setAlignment(Qt::AlignCenter);
     indicaLeitor(ComLed1, false);
     ToolBar1->insertWidget(m_ancoraBotoes, ComLed1);
+    // The queue's count in the bar's far corner, shown only in queue mode.
+    {
+        auto *espaco = new QWidget(ToolBar1);
+        espaco->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+        m_acoesFila[0] = ToolBar1->addWidget(espaco);
+        lblRastreabilidade = new QLabel(ToolBar1);
+        lblRastreabilidade->setObjectName(QStringLiteral("lblRastreabilidade"));
+        lblRastreabilidade->setContentsMargins(8, 0, 8, 0);
+        m_acoesFila[1] = ToolBar1->addWidget(lblRastreabilidade);
+        for (QAction *a : m_acoesFila)
+            a->setVisible(false);
+    }
     b_UltimaEtiqueta = adicionaBotao(QStringLiteral("b_UltimaEtiqueta"), QStringLiteral("&Última Etiqueta"));
     b_EtiquetaBranco = adicionaBotao(QStringLiteral("b_EtiquetaBranco"), QStringLiteral("Etiqueta em &Branco"));
     b_SegundaVia = adicionaBotao(QStringLiteral("b_SegundaVia"), QStringLiteral("Segunda &Via"));
@@ -371,6 +387,9 @@ void TF_ClassificacaoFinal::montarTela()
     TimerClassificados = new QTimer(this);
     TimerClassificados->setObjectName(QStringLiteral("TimerClassificados"));
     TimerClassificados->setInterval(5000);
+    TimerRastreabilidade = new QTimer(this);
+    TimerRastreabilidade->setObjectName(QStringLiteral("TimerRastreabilidade"));
+    TimerRastreabilidade->setInterval(1000);
 
     // The reader port and its packet framer.
     ComPortLeitor = new devices::TPortaLeitor(this);
@@ -494,6 +513,12 @@ void TF_ClassificacaoFinal::montarTela()
             return;
         ui::protegido(this, [this] { Global_Library->ForcaJanelaPrimeiroPlano(this); });
     });
+    connect(TimerRastreabilidade, &QTimer::timeout, this, ui::guardado(this, [this] {
+        // The sender runs while a screen in queue mode is open.
+        if (!integracao::remetenteAtivo())
+            integracao::iniciaRemetente();
+        MostraFilaRastreabilidade();
+    }));
     connect(TimerClassificados, &QTimer::timeout, this, ui::guardado(this, [this] {
         const int anterior = CDS_CarcacasClassificadas.isOpen() && !CDS_CarcacasClassificadas.isEmpty()
             ? CDS_CarcacasClassificadas.value(QStringLiteral("SEQUENCIA_ABATE")).toInt()
@@ -583,6 +608,15 @@ void TF_ClassificacaoFinal::FormShow()
             vBanda = QStringLiteral("AB");
             vAtualizarScroll = false;
             Q_TestaMetodo.open();
+            // The station's queue: what a previous run left goes out now.
+            if (integracao::filaLigada()) {
+                m_alertaFilaMinutos = integracao::alertaFilaMinutos();
+                for (QAction *a : m_acoesFila)
+                    a->setVisible(true);
+                integracao::iniciaRemetente();
+                MostraFilaRastreabilidade();
+                TimerRastreabilidade->start();
+            }
             vCodigoBarraUSB.clear();
             vEndereco = QVariant();
             // 2
@@ -872,10 +906,30 @@ void TF_ClassificacaoFinal::ConfiguraPaineisDireitos()
     }
 }
 
+void TF_ClassificacaoFinal::MostraFilaRastreabilidade()
+{
+    const integracao::EstadoFila e = integracao::estadoFila();
+    lblRastreabilidade->setText(e.pendentes == 1 ? QStringLiteral("Rastreabilidade: 1 pendente")
+                                                 : QStringLiteral("Rastreabilidade: %1 pendentes").arg(e.pendentes));
+    const bool atrasada = e.pendentes > 0 && e.maisAntigo.isValid()
+        && e.maisAntigo.secsTo(QDateTime::currentDateTime()) > qint64(m_alertaFilaMinutos) * 60;
+    lblRastreabilidade->setProperty("atrasada", atrasada);
+    lblRastreabilidade->setStyleSheet(atrasada ? QStringLiteral("QLabel { color: #E00000; font-weight: bold; }") : QString());
+    QString dica = e.pendentes > 0 ? QStringLiteral("Mais antigo na fila: ") + QLocale().toString(e.maisAntigo, QLocale::ShortFormat)
+                                   : QStringLiteral("Nada a enviar");
+    if (e.pendentes > 0 && !e.ultimaFalha.isEmpty())
+        dica += QStringLiteral("\nÚltima falha: ") + e.ultimaFalha;
+    lblRastreabilidade->setToolTip(dica);
+}
+
 void TF_ClassificacaoFinal::FormClose()
 {
     if (g_telaEspera == this)
         g_telaEspera = nullptr;
+    if (TimerRastreabilidade->isActive()) {
+        TimerRastreabilidade->stop();
+        integracao::paraRemetente();
+    }
     Q_TestaMetodo.close();
     vImpressaoEtq.reset();
     TimerFocoAutomatico->stop();

@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <memory>
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -35,6 +36,10 @@ class ModeloRowSet;
 }
 namespace korva {
 class TImprimeEtqClass;
+enum class TIntegracao;
+namespace integracao {
+struct ItemFila;
+}
 }
 
 namespace korva::classificacao {
@@ -86,6 +91,10 @@ public:
     QLabel *lblCamara, *lblCapacidade, *lblEnderecado, *lblRestante, *lblUltimaSequencia;
     QLabel *lblEtiquetas;
     QLabel *lblAguardando; // shown while another station holds the database
+    // The station's traceability queue, in the tool bar's corner (queue mode only).
+    QLabel *lblRastreabilidade;
+    QTimer *TimerRastreabilidade;
+    void MostraFilaRastreabilidade();
     // The wait for another station's lock: seconds so far, -1 when it is over.
     void MostraEsperaBanco(int segundos);
     QProgressBar *Gauge1;
@@ -193,6 +202,9 @@ private:
     void falhaDeBanco(const Erro &e);
     // Both hand-offs of a committed side; a failure is shown and logged, never raised.
     void entregaRastreabilidade();
+    // While set, the hand-off routines put their items here instead of sending.
+    QList<integracao::ItemFila> *m_coletaFila = nullptr;
+    void coletaParaFila(TIntegracao operacao, const QString &identificador, const QString &payload);
     void recarregaCamara();
     void gravaAnomalia(const QString &motivo);
     void atualizaPesagem(double &classePesagem);
@@ -214,6 +226,8 @@ private:
     // The badge text whose record is the one located and in edit: the save
     // uses that record as the operator left it instead of locating it again.
     QString m_crachaLocalizado;
+    QAction *m_acoesFila[2] = {}; // the corner's spacer and count
+    int m_alertaFilaMinutos = 5;
 
 public:
 

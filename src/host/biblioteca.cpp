@@ -6,6 +6,7 @@
 #include "dialogs/tf_pesquisaglobal7report.h"
 #include "db/types.h"
 #include "host/traducoes.h"
+#include "integration/fila.h"
 #include "session/globallibrary.h"
 #include "ui/operador.h"
 
@@ -183,6 +184,8 @@ void LibExit()
     g_fechadas.clear();
     for (const QPointer<QDialog> &t : telas)
         delete t.data();
+    // The queue's sender has a connection of its own: it ends before the session.
+    integracao::paraRemetente();
     // In this order, each global cleared before its object goes.
     auto *pesquisa = dialogs::F_PesquisaGlobal7;
     dialogs::F_PesquisaGlobal7 = nullptr;

@@ -348,6 +348,7 @@ bool TFMXEcoTrace::tentativas(TIntegracao tipo, const QString &recurso, const QS
             return true;
         } catch (const std::exception &e) {
             const QString msg = integracao::mensagemDe(e);
+            m_ultimaFalha = msg;
             if (ultimaFalha)
                 *ultimaFalha = msg;
             // Our writer gives the same text when a payload is parsed and
@@ -398,18 +399,27 @@ bool TFMXEcoTrace::EnviaCorrelacionamentoAbateEcotraceMETODO(db::RowSet *ADataSe
     throw Erro(ultimaFalha);
 }
 
+void TFMXEcoTrace::preparaClassificacao()
+{
+    m_integracao = TIntegracao::tiClassificacaoAbate;
+    registro().BuscaRecurso(QStringLiteral("EnviaClassificacaoAbate"));
+    m_http.Metodo = QByteArrayLiteral("POST");
+}
+
+bool TFMXEcoTrace::enviaClassificacao(const QString &payload)
+{
+    return envioPadrao(TIntegracao::tiClassificacaoAbate, QStringLiteral("EnviaClassificacaoAbate"),
+                       QStringLiteral("EnviaClassificacaoAbateMETODO"), payload);
+}
+
 bool TFMXEcoTrace::EnviaClassificaoAbateEcotraceMETODO(db::RowSet *ADataSet)
 {
     if (!ADataSet)
         return false;
-    const QString recurso = QStringLiteral("EnviaClassificacaoAbate");
-    m_integracao = TIntegracao::tiClassificacaoAbate;
-    registro().BuscaRecurso(recurso);
-    m_http.Metodo = QByteArrayLiteral("POST");
+    preparaClassificacao();
     bool enviou = false;
     while (ADataSet->isOpen() && !ADataSet->eof()) {
-        const QString payload = MontaObjetoJSON(ADataSet, MapaClassificacaoAbate());
-        if (envioPadrao(TIntegracao::tiClassificacaoAbate, recurso, QStringLiteral("EnviaClassificacaoAbateMETODO"), payload))
+        if (enviaClassificacao(MontaObjetoJSON(ADataSet, MapaClassificacaoAbate())))
             enviou = true;
         ADataSet->next();
     }
@@ -572,13 +582,36 @@ bool TFMXEcoTrace::CancelaPesoMortoEcotraceMETODO()
     return true;
 }
 
+void TFMXEcoTrace::preparaPesoResgate()
+{
+    m_integracao = TIntegracao::tiPesoResgate;
+    registro().BuscaRecurso(QStringLiteral("AtualizaPesoResgate"));
+}
+
+bool TFMXEcoTrace::enviaPesoResgate(const QString &payload)
+{
+    return envioPadrao(TIntegracao::tiPesoResgate, QStringLiteral("AtualizaPesoResgate"), QStringLiteral("AtualizaPesoResgateMETODO"),
+                       payload);
+}
+
 bool TFMXEcoTrace::AtualizaPesoResgateEcotraceMETODO(db::RowSet *ADataSet)
 {
-    const QString recurso = QStringLiteral("AtualizaPesoResgate");
-    m_integracao = TIntegracao::tiPesoResgate;
-    registro().BuscaRecurso(recurso);
-    return envioPadrao(TIntegracao::tiPesoResgate, recurso, QStringLiteral("AtualizaPesoResgateMETODO"),
-                       MontaObjetoJSON(ADataSet, MapaPesoResgate()));
+    preparaPesoResgate();
+    return enviaPesoResgate(MontaObjetoJSON(ADataSet, MapaPesoResgate()));
+}
+
+bool TFMXEcoTrace::EnviaPayloadMETODO(TIntegracao ATipo, const QString &APayload)
+{
+    switch (ATipo) {
+    case TIntegracao::tiClassificacaoAbate:
+        preparaClassificacao();
+        return enviaClassificacao(APayload);
+    case TIntegracao::tiPesoResgate:
+        preparaPesoResgate();
+        return enviaPesoResgate(APayload);
+    default:
+        throw Erro(QStringLiteral("Operação de integração sem envio de conteúdo pronto"));
+    }
 }
 
 bool TFMXEcoTrace::AtualizaPesoEcotraceMETODO(db::RowSet *ADataSet)

@@ -69,6 +69,8 @@ public:
     bool IsDBX() const { return m_conexao != nullptr; }
 
     QString Servico() const { return m_servico; }
+    // The message of the last failed attempt of this instance; empty while none failed.
+    QString UltimaFalha() const { return m_ultimaFalha; }
     TIntegracao Integracao() const { return m_integracao; }
     TFMXRecursosAPI *RecursoAPI() const { return m_recursos.get(); }
     integracao::ClienteHttp &ClienteToken() { return m_http; }
@@ -86,6 +88,10 @@ public:
     bool CancelaPesoMortoEcotraceMETODO();
     bool AtualizaPesoResgateEcotraceMETODO(db::RowSet *ADataSet);     // current row
     bool AtualizaPesoEcotraceMETODO(db::RowSet *ADataSet);            // current row
+    // A payload built before (the station's queue keeps it): the
+    // classification send or the weight-rescue update of that one text, with
+    // the operation's lookup, attempts and log rows.
+    bool EnviaPayloadMETODO(TIntegracao ATipo, const QString &APayload);
     // GET <resource>?sequenceNr=..&sideNr=..&slaughterDt=yyyy-mm-dd with a
     // bearer token; ARetorno gets the answer, or stays empty after three failures.
     bool ConsultaSequencialMETODO_IA(const QDate &ADataAbate, const QString &ASequencia, int ABanda, QString &ARetorno);
@@ -117,12 +123,17 @@ private:
     bool tentativas(TIntegracao tipo, const QString &recurso, const QString &payload, QString *ultimaFalha = nullptr);
     bool envioPadrao(TIntegracao tipo, const QString &recurso, const QString &metodo, const QString &payload);
     void falhaDeMontagem(const QString &metodo, bool sucessoComoTexto = false);
+    void preparaClassificacao();
+    bool enviaClassificacao(const QString &payload);
+    void preparaPesoResgate();
+    bool enviaPesoResgate(const QString &payload);
     void gravaCodigoBarras(const QString &resposta, const QVariant &idCarcacaPesagem);
 
     db::Connection *m_conexao = nullptr;
     QString m_dbName;
     std::unique_ptr<TFMXRecursosAPI> m_recursos;
     QString m_servico;
+    QString m_ultimaFalha;
     TIntegracao m_integracao = TIntegracao::tiCorrelacionamento;
     integracao::ClienteHttp m_http;
     integracao::ClienteRest m_rest;

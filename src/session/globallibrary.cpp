@@ -19,7 +19,7 @@ static QString g_pastaLog;
 
 TGlobal_Library::TGlobal_Library()
 {
-    DBXConnection.afterConnect = [this](db::Connection &c) { aposConectar(c); };
+    DBXConnection.afterConnect = &TGlobal_Library::aposConectar;
     SQLconectionThreads.close();
 }
 
@@ -33,7 +33,7 @@ void TGlobal_Library::AbreConexaoThreads()
 {
     SQLconectionThreads.copyParamsFrom(DBXConnection);
     SQLconectionThreads.setParam(QStringLiteral("EnableBCD"), QStringLiteral("False"));
-    SQLconectionThreads.afterConnect = [this](db::Connection &c) { aposConectar(c); };
+    SQLconectionThreads.afterConnect = &TGlobal_Library::aposConectar;
     SQLconectionThreads.open();
 }
 

@@ -45,8 +45,10 @@ public:
     // Folder of the text log: beside the host's executable (tests move it).
     static void definirPastaLog(const QString &pasta);
 
-private:
-    void aposConectar(db::Connection &c);
+    // What every session of this library runs right after connecting (the
+    // role, the language settings, the company of the connection text);
+    // also for connections of other threads.
+    static void aposConectar(db::Connection &c);
 };
 
 // Created when the library is loaded, destroyed by LibExit.

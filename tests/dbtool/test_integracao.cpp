@@ -1,12 +1,19 @@
 // The database tool's integration commands: the automatic classification
-// switch of a company and the last rows of the integration log.
+// switch of a company, the last rows of the integration log and the
+// station's traceability queue.
 #include "platform/qtcompat.h"
 #include "db/erros.h"
 #include "db/query.h"
 #include "dbtool/demo.h"
 #include "dbtool/integracao.h"
+#include "integration/fila.h"
+#include "simulators/servicosimulado.h"
 #include "support/bancoteste.h"
 
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLockFile>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace korva;
@@ -39,11 +46,66 @@ private slots:
         banco = std::make_unique<teste::BancoTeste>();
         dbtool::OpcoesDemo o;
         o.estacao = QStringLiteral("ESTACAO01");
+        o.senhaEcotrace = QStringLiteral("senha-ecotrace");
         fx().begin();
         dbtool::gerarDemo(fx(), o);
         fx().commit();
     }
     void cleanup() { banco.reset(); }
+
+    // The queue listed with what failed; resent from the tool when no station
+    // holds it, only brought forward while one does.
+    void filaListadaEReenviada()
+    {
+        sim::ServicoEmThread eco(sim::TipoServico::EcoTrace);
+        fx().exec(QStringLiteral("UPDATE KORVA_MAT.INTEGRACAO_API SET URL = :U WHERE NOME = 'ECOTRACE'"), {{QStringLiteral("U"), eco.url()}});
+        QTemporaryDir pasta;
+        const QString arquivo = pasta.filePath(QStringLiteral("FilaRastreabilidade.db"));
+        QList<integracao::ItemFila> itens;
+        for (int banda : {1, 2}) {
+            integracao::ItemFila i;
+            i.empresa = 1;
+            i.identificador = QStringLiteral("Lote 12-1 - Sequêncial 7 - Banda %1").arg(banda);
+            i.payload = QStringLiteral("{\"in_nr_sequencial\":7,\"in_nr_banda\":%1}").arg(banda);
+            itens << i;
+        }
+        {
+            integracao::FilaRastreabilidade f(arquivo);
+            f.enfileira(itens);
+            f.marcaFalha(itens[0].id, QStringLiteral("Autenticação falhou: Socket Error - Servidor não Localizado"),
+                         QDateTime::currentDateTime().addSecs(3600));
+        }
+        QFile::Permissions dono = QFile::ReadOwner | QFile::WriteOwner;
+        QCOMPARE(QFile::permissions(arquivo) & ~(QFile::ReadUser | QFile::WriteUser), dono);
+        QString lista = dbtool::listaFila(arquivo, 0);
+        QVERIFY2(lista.contains(QStringLiteral(": 2 pendente(s)")), qPrintable(lista));
+        QVERIFY(lista.contains(QStringLiteral("1 rodada(s) sem sucesso")));
+        QVERIFY(lista.contains(QStringLiteral("Servidor não Localizado")));
+        QVERIFY(lista.contains(QStringLiteral("Lote 12-1 - Sequêncial 7 - Banda 2")));
+        {
+            QLockFile estacao(integracao::travaDaFila(arquivo));
+            QVERIFY(estacao.tryLock(0));
+            int enviados = 0;
+            integracao::reenviaFila(arquivo, fx().conexao(), enviados);
+            QCOMPARE(enviados, -1);
+            QCOMPARE(eco.servico().requisicoes().size(), 0);
+            QVERIFY(!integracao::FilaRastreabilidade(arquivo).pendentes().first().proxima.isValid());
+        }
+        int enviados = 0;
+        integracao::reenviaFila(arquivo, fx().conexao(), enviados);
+        QCOMPARE(enviados, 2);
+        QList<int> bandas;
+        for (const sim::Requisicao &r : eco.servico().requisicoes())
+            if (r.caminho.endsWith(QStringLiteral("/EnviaClassificacaoAbate")))
+                bandas << QJsonDocument::fromJson(r.corpo).object().value(QStringLiteral("in_nr_banda")).toInt();
+        QCOMPARE(bandas, (QList<int>{1, 2}));
+        QCOMPARE(fx().scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.INTEGRACAO_LOG WHERE SITUACAO = 'Executada' "
+                                            "AND IDENTIFICADOR LIKE 'Lote 12-1 - %'")).toInt(),
+                 2);
+        lista = dbtool::listaFila(arquivo, 5);
+        QVERIFY2(lista.contains(QStringLiteral(": 0 pendente(s)")), qPrintable(lista));
+        QCOMPARE(lista.count(QStringLiteral("enviado em")), 2);
+    }
 
     // On and off per company; a company without a classification API gets the
     // one that answers the quality query.
