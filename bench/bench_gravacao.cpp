@@ -11,9 +11,12 @@
 //     --carcacas N  carcasses of company 1 saved side by side (then company 2's)
 //     --comandos    prints the statements of one save of side A, in order
 //     --planos      prints the plan of every distinct statement of that save
+//     --equivalencia compares each rewritten statement with the one it
+//                   replaced, row by row, on every size
 //     --historico N one size only, with its figures as "MEDIDA" lines (what
 //                   the table reads)
 // The traceability hand-off runs against the simulator, in a thread.
+#include "classification/consultas.h"
 #include "classification/tf_classificacaofinal.h"
 #include "db/connection.h"
 #include "db/embedded/adapter.h"
@@ -219,6 +222,90 @@ void abertura(teste::SessaoTeste &s, int vezes)
     medida(QStringLiteral("abertura (DBSyncXE + tela), máx (ms)"), percentil(ms, 100));
 }
 
+// The address capacity statement as it was first written: every count in
+// DECODE (all of them run) and the stock found by reading every side the
+// address ever held. The statement in use must return exactly its rows.
+const QString kCapacidadeEnderecoOriginal = QStringLiteral(
+    "SELECT E.ID_CAMARA, E.DESCRICAO, E.BUSCA, E.ALOCADO, E.TIPO_ENDERECO, E.CODIGO_ALMOXARIFADO, E.NUMERO_POSICOES,\n"
+    "       NVL(E.MODO_ARMAZENAGEM, 'C') MODO_ARMAZENAGEM, NVL(E.PERMITE_MISTURAR_PRODUTOS, 1) PERMITE_MISTURAR_PRODUTOS,\n"
+    "       X.QUANTIDADE_ENDERECADA, X.QTDE_ENDERECADA,\n"
+    "       E.NUMERO_POSICOES - (X.QUANTIDADE_ENDERECADA + X.QTDE_ENDERECADA) NUMERO_POSICOES_DISPONIVEL\n"
+    "  FROM KORVA_MAT.ENDERECO_ALMOXARIFADO E,\n"
+    "       (SELECT DECODE(:MODO_CLASSIFICACAO_FINAL, 0, 0,\n"
+    "                 (SELECT COUNT(*) FROM KORVA_PEC.REGISTRO_ABATE R\n"
+    "                   WHERE R.ID_ENDERECO_ALMOXARIFADO = :ID_ENDERECO\n"
+    "                     AND EXISTS (SELECT 1 FROM KORVA.V_POSICAO_ETIQUETA P\n"
+    "                                  WHERE P.ID = R.ID_CARCACA_PESAGEM\n"
+    "                                    AND NVL(P.TIPO, 'G') = 'G'\n"
+    "                                    AND P.DATA_ABATE >= TRUNC(SYSDATE) - 30\n"
+    "                                    AND NVL(P.LIBERADO_SAIDA, 0) = 0))) QUANTIDADE_ENDERECADA,\n"
+    "               TRUNC((DECODE(:MODO_CLASSIFICACAO_FINAL, 0,\n"
+    "                        (SELECT COUNT(*) FROM KORVA_PEC.REGISTRO_ABATE R\n"
+    "                          WHERE R.ID_ENDERECO_ALMOXARIFADO = :ID_ENDERECO\n"
+    "                            AND R.CLASSIFICADO = 1 AND R.ID_CARCACA_PESAGEM IS NULL), 0)\n"
+    "                    + DECODE(:UTILIZA_DESCLASSIFICACAO_BANDA, 1, DECODE(:MODO_CLASSIFICACAO_FINAL, 0,\n"
+    "                        (SELECT COUNT(*) FROM KORVA_PEC.REGISTRO_ABATE R\n"
+    "                          WHERE R.ID_ENDERECO_ALMOXARIFADO_B = :ID_ENDERECO\n"
+    "                            AND R.CLASSIFICADO = 1 AND R.ID_CARCACA_PESAGEM IS NULL), 0), 0))\n"
+    "                     / DECODE(:UTILIZA_DESCLASSIFICACAO_BANDA, 1, 2, 1)) QTDE_ENDERECADA\n"
+    "          FROM DUAL) X\n"
+    " WHERE E.ID_ENDERECO_ALMOXARIFADO = :ID_ENDERECO\n"
+    "   AND E.ATIVO = 1");
+
+// Runs both statements for every address (and one that does not exist), in
+// both modes and with and without per-side counting, and compares every row
+// and column. Prints the cases, the rows with stock, the differences and
+// the time of each.
+void equivalencia(dbtool::Fixture &fx)
+{
+    QList<QVariant> enderecos{QVariant(-1)};
+    db::Query e(fx.conexao(), QStringLiteral("SELECT ID_ENDERECO_ALMOXARIFADO FROM KORVA_MAT.ENDERECO_ALMOXARIFADO"));
+    e.open();
+    for (int r = 0; r < e.recordCount(); ++r)
+        enderecos << e.valueAt(r, QStringLiteral("ID_ENDERECO_ALMOXARIFADO"));
+    int casos = 0, comEstoque = 0, diferencas = 0;
+    double msOriginal = 0, msAtual = 0;
+    for (const QVariant &endereco : enderecos)
+        for (int modo : {0, 1})
+            for (int banda : {0, 1}) {
+                auto roda = [&](const QString &texto, double &ms) {
+                    QElapsedTimer t;
+                    t.start();
+                    db::Query q(fx.conexao(), texto);
+                    q.bind(QStringLiteral("ID_ENDERECO"), endereco, db::FieldType::Float);
+                    q.bind(QStringLiteral("UTILIZA_DESCLASSIFICACAO_BANDA"), banda, db::FieldType::Integer);
+                    q.bind(QStringLiteral("MODO_CLASSIFICACAO_FINAL"), modo, db::FieldType::Integer);
+                    q.open();
+                    QStringList linhas;
+                    for (int r = 0; r < q.recordCount(); ++r) {
+                        QStringList c;
+                        for (const QString &campo : {"ID_CAMARA", "DESCRICAO", "BUSCA", "ALOCADO", "TIPO_ENDERECO", "CODIGO_ALMOXARIFADO",
+                                                     "NUMERO_POSICOES", "MODO_ARMAZENAGEM", "PERMITE_MISTURAR_PRODUTOS",
+                                                     "QUANTIDADE_ENDERECADA", "QTDE_ENDERECADA", "NUMERO_POSICOES_DISPONIVEL"})
+                            c << q.valueAt(r, campo).toString();
+                        linhas << c.join(u'|');
+                    }
+                    ms += t.nsecsElapsed() / 1e6;
+                    return linhas;
+                };
+                const QStringList a = roda(kCapacidadeEnderecoOriginal, msOriginal);
+                const QStringList b = roda(sql::CapacidadeEndereco, msAtual);
+                ++casos;
+                if (a != b) {
+                    ++diferencas;
+                    std::printf("  DIFERENÇA endereço %s modo %d banda %d:\n    %s\n    %s\n", qPrintable(endereco.toString()), modo, banda,
+                                qPrintable(a.join(u';')), qPrintable(b.join(u';')));
+                }
+                for (const QString &l : a)
+                    if (!l.section(u'|', 9, 10).startsWith(QLatin1String("0|0")))
+                        ++comEstoque;
+            }
+    std::printf("Capacidade do endereço, os dois comandos comparados: %d casos, %d linhas com peças no endereço, %d diferenças; "
+                "%.1f ms (como escrito antes) e %.1f ms (em uso) no total\n",
+                casos, comEstoque, diferencas, msOriginal, msAtual);
+    medida(QStringLiteral("capacidade do endereço: diferenças entre os dois comandos"), diferencas);
+}
+
 // One size: the demo day after `historico` carcasses of history.
 int umTamanho(const QCommandLineParser &p, qint64 historico)
 {
@@ -294,6 +381,8 @@ int umTamanho(const QCommandLineParser &p, qint64 historico)
             distintos << l.second;
         planos(distintos);
     }
+    if (p.isSet(QStringLiteral("equivalencia")))
+        equivalencia(sessao.fx());
     host::LibExit(); // the screens and the session go before the database
     return 0;
 }
@@ -315,6 +404,7 @@ int main(int argc, char **argv)
     p.addOption({QStringLiteral("carcacas"), QStringLiteral("Carcaças da empresa 1 gravadas banda a banda."), QStringLiteral("N"), QStringLiteral("100")});
     p.addOption({QStringLiteral("planos"), QStringLiteral("Mostra o plano de cada comando de uma gravação.")});
     p.addOption({QStringLiteral("comandos"), QStringLiteral("Mostra os comandos de uma gravação, em ordem.")});
+    p.addOption({QStringLiteral("equivalencia"), QStringLiteral("Compara os comandos reescritos com os de antes, em cada tamanho.")});
     p.process(app);
     if (p.isSet(QStringLiteral("historico")))
         return umTamanho(p, p.value(QStringLiteral("historico")).toLongLong());
@@ -334,6 +424,8 @@ int main(int argc, char **argv)
                 if (p.isSet(QString::fromLatin1(extra)))
                     args << QStringLiteral("--") + QString::fromLatin1(extra);
         }
+        if (p.isSet(QStringLiteral("equivalencia")))
+            args << QStringLiteral("--equivalencia");
         std::printf("== %s carcaças de histórico\n", qPrintable(tamanho(tamanhos[i])));
         std::fflush(stdout);
         QProcess filho;

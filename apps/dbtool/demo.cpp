@@ -621,6 +621,10 @@ qint64 gerarHistorico(Fixture &f, const QDate &ate, int dias, int carcacasPorDia
                                  "       115 + (H / 7) % 501 / 10.0, 115 + (H / 3507) % 501 / 10.0, 'A', 0, ESPECIE, ENDERECO, ENDERECO "
                                  "  FROM W"),
                  {total, porLote, lotes, dia0, idPesagem, idLote});
+    // Their labels: shipped, but for the last three days still in stock.
+    e->runNative(carcacasSql + s("INSERT INTO KORVA.V_POSICAO_ETIQUETA (ID, TIPO, DATA_ABATE, LIBERADO_SAIDA) "
+                                 "SELECT ?5 + N + 1, 'G', DIA, CASE WHEN I >= ?6 - 3 THEN 0 ELSE 1 END FROM W"),
+                 {total, porLote, lotes, dia0, idPesagem, qint64(dias)});
     e->runNative(carcacasSql + s(
                      "INSERT INTO KORVA_PEC.REGISTRO_ABATE (ID_REGISTRO_ABATE, CODIGO_EMPRESA, DATA_ABATE, ID_LOTE_ABATE, SEQUENCIA_ABATE, "
                      "CRACHA, NUMERO_BRINCO, TAG_RFID, ID_RACA, SEXO, ID_ESPECIE, ID_IDADE, PROCEDENCIA_FINAL, PROCEDENCIA_FINAL_B, "
