@@ -361,7 +361,9 @@ int umTamanho(const QCommandLineParser &p, qint64 historico)
     }
     // What each statement of company 1's saves cost (median per save).
     for (auto it = g_custos.cbegin(); it != g_custos.cend(); ++it)
-        medida(QStringLiteral("comando: ") + it.key().simplified().left(90) + QStringLiteral(" (ms)"), percentil(it.value(), 50));
+        medida(QStringLiteral("comando: ") + it.key().simplified().left(80) + QStringLiteral(" (ms, mediana)"), percentil(it.value(), 50));
+    for (auto it = g_custos.cbegin(); it != g_custos.cend(); ++it)
+        medida(QStringLiteral("comando: ") + it.key().simplified().left(80) + QStringLiteral(" (ms, máx)"), percentil(it.value(), 100));
     {
         // Company 2: whole carcasses, saved by the identification itself.
         auto t = abreTela(sessao, 2);

@@ -646,6 +646,11 @@ qint64 gerarHistorico(Fixture &f, const QDate &ate, int dias, int carcacasPorDia
     for (const auto &m : modos) {
         e->runNative(s("PRAGMA %1.journal_mode = %2").arg(m.first, m.second.toString()), {});
         e->runNative(s("PRAGMA %1.synchronous = FULL").arg(m.first), {});
+        // One synced write per file puts the history on disk now: left in
+        // the system's cache, it would be written by the first commits of
+        // the line, which would then look slow for a while.
+        const QVariant versao = e->runNative(s("PRAGMA %1.user_version").arg(m.first), {}).rows.value(0).value(0);
+        e->runNative(s("PRAGMA %1.user_version = %2").arg(m.first).arg(versao.toLongLong()), {});
     }
     return total;
 }
