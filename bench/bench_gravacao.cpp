@@ -1,20 +1,31 @@
 // What the operator waits for at each carcass side: from the badge typed and
 // Enter (identification) to the save committed, its labels written and the
-// screen ready for the next side. Median and 99th percentile, and the
-// statements each save sends, on the demo day and on a long history.
+// screen ready for the next side; and the start-up (DBSyncXE and the screen
+// shown). Median and 99th percentile, the statements each save sends and
+// what each of them costs, on histories of several sizes side by side.
 //
-//   bench_gravacao [--dias N] [--carcacas N] [--planos]
-//     --dias N      days of history before the demo day (0: the demo day alone)
+//   bench_gravacao [--tamanhos 0,10000,1000000] [--carcacas N] [--planos] [--comandos]
+//     --tamanhos L  carcasses of history before the demo day, one database per
+//                   size, each measured in a process of its own; the table
+//                   puts them side by side with the largest/smallest ratio
 //     --carcacas N  carcasses of company 1 saved side by side (then company 2's)
 //     --comandos    prints the statements of one save of side A, in order
 //     --planos      prints the plan of every distinct statement of that save
+//     --equivalencia compares each rewritten statement with the one it
+//                   replaced, row by row, on every size
+//     --historico N one size only, with its figures as "MEDIDA" lines (what
+//                   the table reads)
+// The traceability hand-off runs against the simulator, in a thread.
+#include "classification/consultas.h"
 #include "classification/tf_classificacaofinal.h"
 #include "db/connection.h"
 #include "db/embedded/adapter.h"
 #include "db/embedded/engine.h"
 #include "db/query.h"
 #include "dbtool/demo.h"
+#include "host/biblioteca.h"
 #include "session/globallibrary.h"
+#include "simulators/servicosimulado.h"
 #include "support/sessaoteste.h"
 #include "ui/operador.h"
 #include "ui/protegido.h"
@@ -22,11 +33,16 @@
 #include <cmath>
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QLocale>
+#include <QMap>
+#include <QProcess>
 #include <QSet>
 #include <QTimer>
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 using namespace korva;
@@ -41,6 +57,10 @@ struct Medidas {
     int recusadas = 0;
 };
 
+// Time of each distinct statement, summed per save (a statement sent twice
+// in one save counts both times), one list entry per save.
+QMap<QString, QList<double>> g_custos;
+
 double percentil(QList<double> v, double p)
 {
     if (v.isEmpty())
@@ -50,16 +70,21 @@ double percentil(QList<double> v, double p)
     return v[i];
 }
 
-void imprime(const char *rotulo, const Medidas &m)
+// One figure for the side-by-side table: "MEDIDA <tab> name <tab> value".
+void medida(const QString &nome, double valor) { std::printf("MEDIDA\t%s\t%.3f\n", qPrintable(nome), valor); }
+
+void imprime(const QString &rotulo, const Medidas &m)
 {
     QList<double> c;
     for (quint64 n : m.comandos)
         c << double(n);
-    std::printf("  %s: %d gravações%s\n", rotulo, int(m.ms.size()),
+    std::printf("  %s: %d gravações%s\n", qPrintable(rotulo), int(m.ms.size()),
                 m.recusadas ? qPrintable(QStringLiteral(" (%1 recusadas pelos dados, fora da medida)").arg(m.recusadas)) : "");
-    std::printf("    até o commit            mediana %7.2f ms   p99 %7.2f ms\n", percentil(m.msAteCommit, 50), percentil(m.msAteCommit, 99));
-    std::printf("    até a tela livre        mediana %7.2f ms   p99 %7.2f ms   (etiquetas incluídas)\n", percentil(m.ms, 50), percentil(m.ms, 99));
-    std::printf("    comandos por gravação   mediana %.0f (mín %.0f, máx %.0f)\n", percentil(c, 50), percentil(c, 0.0001), percentil(c, 100));
+    medida(rotulo + QStringLiteral(", até o commit, mediana (ms)"), percentil(m.msAteCommit, 50));
+    medida(rotulo + QStringLiteral(", até o commit, p99 (ms)"), percentil(m.msAteCommit, 99));
+    medida(rotulo + QStringLiteral(", até a tela livre, mediana (ms)"), percentil(m.ms, 50));
+    medida(rotulo + QStringLiteral(", até a tela livre, p99 (ms)"), percentil(m.ms, 99));
+    medida(rotulo + QStringLiteral(", comandos por gravação"), percentil(c, 50));
 }
 
 bool classificado(dbtool::Fixture &fx, int empresa, const QDate &dia, const QString &cracha, const QString &banda)
@@ -109,6 +134,8 @@ void gravaLado(TF_ClassificacaoFinal &t, dbtool::Fixture &fx, int empresa, const
         if (sequencia)
             *sequencia << qMakePair(c.inTransaction(), sql);
     });
+    QHash<QString, double> custo;
+    c.setStatementTimeHook([&](const QString &sql, qint64 ns) { custo[sql] += ns / 1e6; });
     relogio.start();
     ui::protegido(&t, [&] {
         t.IdentificaCarcaca();
@@ -117,6 +144,7 @@ void gravaLado(TF_ClassificacaoFinal &t, dbtool::Fixture &fx, int empresa, const
     });
     const double ms = relogio.nsecsElapsed() / 1e6;
     c.setStatementHook(nullptr);
+    c.setStatementTimeHook(nullptr);
     const quint64 comandos = c.statementCount() - antes;
     if (!classificado(fx, empresa, dia, cracha, banda)) {
         ++m.recusadas;
@@ -125,6 +153,8 @@ void gravaLado(TF_ClassificacaoFinal &t, dbtool::Fixture &fx, int empresa, const
     m.ms << ms;
     m.msAteCommit << (ateCommit < 0 ? ms : ateCommit);
     m.comandos << comandos;
+    for (auto it = custo.cbegin(); it != custo.cend(); ++it)
+        g_custos[it.key()] << it.value();
 }
 
 std::unique_ptr<TF_ClassificacaoFinal> abreTela(teste::SessaoTeste &s, int empresa)
@@ -164,23 +194,125 @@ void planos(const QSet<QString> &comandos)
     }
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+// Start-up as the host does it: DBSyncXE with the connection text, then the
+// screen of company 1 opened and shown. Median of a few, the first included.
+void abertura(teste::SessaoTeste &s, int vezes)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QCommandLineParser p;
-    p.addHelpOption();
-    p.addOption({QStringLiteral("dias"), QStringLiteral("Dias de histórico antes do dia de demonstração."), QStringLiteral("N"), QStringLiteral("0")});
-    p.addOption({QStringLiteral("carcacas"), QStringLiteral("Carcaças da empresa 1 gravadas banda a banda."), QStringLiteral("N"), QStringLiteral("100")});
-    p.addOption({QStringLiteral("planos"), QStringLiteral("Mostra o plano de cada comando de uma gravação.")});
-    p.addOption({QStringLiteral("comandos"), QStringLiteral("Mostra os comandos de uma gravação, em ordem.")});
-    p.process(app);
-    const int dias = p.value(QStringLiteral("dias")).toInt();
-    const int carcacas = p.value(QStringLiteral("carcacas")).toInt();
+    const QString texto = QStringLiteral("SERVER NAME=%1\nUSER NAME=%2\nPASSWORD=%3\nDEFAULT COMPANY=1")
+                              .arg(s.banco().servidor(), s.banco().cred().usuario, s.banco().cred().senha);
+    QList<double> ms;
+    for (int i = 0; i < vezes; ++i) {
+        QElapsedTimer relogio;
+        relogio.start();
+        host::DBSyncXE(texto);
+        host::Ex_F_ClassificacaoFinal(false);
+        QApplication::processEvents();
+        QDialog *tela = host::F_ClassificacaoFinal();
+        if (!tela || !tela->isVisible()) {
+            std::fprintf(stderr, "a tela não abriu\n");
+            std::exit(1);
+        }
+        ms << relogio.nsecsElapsed() / 1e6;
+        tela->close();
+        for (int k = 0; k < 3; ++k) {
+            QApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+    medida(QStringLiteral("abertura (DBSyncXE + tela), mediana (ms)"), percentil(ms, 50));
+    medida(QStringLiteral("abertura (DBSyncXE + tela), máx (ms)"), percentil(ms, 100));
+}
 
+// The address capacity statement as it was first written: every count in
+// DECODE (all of them run) and the stock found by reading every side the
+// address ever held. The statement in use must return exactly its rows.
+const QString kCapacidadeEnderecoOriginal = QStringLiteral(
+    "SELECT E.ID_CAMARA, E.DESCRICAO, E.BUSCA, E.ALOCADO, E.TIPO_ENDERECO, E.CODIGO_ALMOXARIFADO, E.NUMERO_POSICOES,\n"
+    "       NVL(E.MODO_ARMAZENAGEM, 'C') MODO_ARMAZENAGEM, NVL(E.PERMITE_MISTURAR_PRODUTOS, 1) PERMITE_MISTURAR_PRODUTOS,\n"
+    "       X.QUANTIDADE_ENDERECADA, X.QTDE_ENDERECADA,\n"
+    "       E.NUMERO_POSICOES - (X.QUANTIDADE_ENDERECADA + X.QTDE_ENDERECADA) NUMERO_POSICOES_DISPONIVEL\n"
+    "  FROM KORVA_MAT.ENDERECO_ALMOXARIFADO E,\n"
+    "       (SELECT DECODE(:MODO_CLASSIFICACAO_FINAL, 0, 0,\n"
+    "                 (SELECT COUNT(*) FROM KORVA_PEC.REGISTRO_ABATE R\n"
+    "                   WHERE R.ID_ENDERECO_ALMOXARIFADO = :ID_ENDERECO\n"
+    "                     AND EXISTS (SELECT 1 FROM KORVA.V_POSICAO_ETIQUETA P\n"
+    "                                  WHERE P.ID = R.ID_CARCACA_PESAGEM\n"
+    "                                    AND NVL(P.TIPO, 'G') = 'G'\n"
+    "                                    AND P.DATA_ABATE >= TRUNC(SYSDATE) - 30\n"
+    "                                    AND NVL(P.LIBERADO_SAIDA, 0) = 0))) QUANTIDADE_ENDERECADA,\n"
+    "               TRUNC((DECODE(:MODO_CLASSIFICACAO_FINAL, 0,\n"
+    "                        (SELECT COUNT(*) FROM KORVA_PEC.REGISTRO_ABATE R\n"
+    "                          WHERE R.ID_ENDERECO_ALMOXARIFADO = :ID_ENDERECO\n"
+    "                            AND R.CLASSIFICADO = 1 AND R.ID_CARCACA_PESAGEM IS NULL), 0)\n"
+    "                    + DECODE(:UTILIZA_DESCLASSIFICACAO_BANDA, 1, DECODE(:MODO_CLASSIFICACAO_FINAL, 0,\n"
+    "                        (SELECT COUNT(*) FROM KORVA_PEC.REGISTRO_ABATE R\n"
+    "                          WHERE R.ID_ENDERECO_ALMOXARIFADO_B = :ID_ENDERECO\n"
+    "                            AND R.CLASSIFICADO = 1 AND R.ID_CARCACA_PESAGEM IS NULL), 0), 0))\n"
+    "                     / DECODE(:UTILIZA_DESCLASSIFICACAO_BANDA, 1, 2, 1)) QTDE_ENDERECADA\n"
+    "          FROM DUAL) X\n"
+    " WHERE E.ID_ENDERECO_ALMOXARIFADO = :ID_ENDERECO\n"
+    "   AND E.ATIVO = 1");
+
+// Runs both statements for every address (and one that does not exist), in
+// both modes and with and without per-side counting, and compares every row
+// and column. Prints the cases, the rows with stock, the differences and
+// the time of each.
+void equivalencia(dbtool::Fixture &fx)
+{
+    QList<QVariant> enderecos{QVariant(-1)};
+    db::Query e(fx.conexao(), QStringLiteral("SELECT ID_ENDERECO_ALMOXARIFADO FROM KORVA_MAT.ENDERECO_ALMOXARIFADO"));
+    e.open();
+    for (int r = 0; r < e.recordCount(); ++r)
+        enderecos << e.valueAt(r, QStringLiteral("ID_ENDERECO_ALMOXARIFADO"));
+    int casos = 0, comEstoque = 0, diferencas = 0;
+    double msOriginal = 0, msAtual = 0;
+    for (const QVariant &endereco : enderecos)
+        for (int modo : {0, 1})
+            for (int banda : {0, 1}) {
+                auto roda = [&](const QString &texto, double &ms) {
+                    QElapsedTimer t;
+                    t.start();
+                    db::Query q(fx.conexao(), texto);
+                    q.bind(QStringLiteral("ID_ENDERECO"), endereco, db::FieldType::Float);
+                    q.bind(QStringLiteral("UTILIZA_DESCLASSIFICACAO_BANDA"), banda, db::FieldType::Integer);
+                    q.bind(QStringLiteral("MODO_CLASSIFICACAO_FINAL"), modo, db::FieldType::Integer);
+                    q.open();
+                    QStringList linhas;
+                    for (int r = 0; r < q.recordCount(); ++r) {
+                        QStringList c;
+                        for (const QString &campo : {"ID_CAMARA", "DESCRICAO", "BUSCA", "ALOCADO", "TIPO_ENDERECO", "CODIGO_ALMOXARIFADO",
+                                                     "NUMERO_POSICOES", "MODO_ARMAZENAGEM", "PERMITE_MISTURAR_PRODUTOS",
+                                                     "QUANTIDADE_ENDERECADA", "QTDE_ENDERECADA", "NUMERO_POSICOES_DISPONIVEL"})
+                            c << q.valueAt(r, campo).toString();
+                        linhas << c.join(u'|');
+                    }
+                    ms += t.nsecsElapsed() / 1e6;
+                    return linhas;
+                };
+                const QStringList a = roda(kCapacidadeEnderecoOriginal, msOriginal);
+                const QStringList b = roda(sql::CapacidadeEndereco, msAtual);
+                ++casos;
+                if (a != b) {
+                    ++diferencas;
+                    std::printf("  DIFERENÇA endereço %s modo %d banda %d:\n    %s\n    %s\n", qPrintable(endereco.toString()), modo, banda,
+                                qPrintable(a.join(u';')), qPrintable(b.join(u';')));
+                }
+                for (const QString &l : a)
+                    if (!l.section(u'|', 9, 10).startsWith(QLatin1String("0|0")))
+                        ++comEstoque;
+            }
+    std::printf("Capacidade do endereço, os dois comandos comparados: %d casos, %d linhas com peças no endereço, %d diferenças; "
+                "%.1f ms (como escrito antes) e %.1f ms (em uso) no total\n",
+                casos, comEstoque, diferencas, msOriginal, msAtual);
+    medida(QStringLiteral("capacidade do endereço: diferenças entre os dois comandos"), diferencas);
+}
+
+// One size: the demo day after `historico` carcasses of history.
+int umTamanho(const QCommandLineParser &p, qint64 historico)
+{
+    const int carcacas = p.value(QStringLiteral("carcacas")).toInt();
+    sim::ServicoEmThread ecotrace{sim::TipoServico::EcoTrace};
+    sim::ServicoEmThread ia{sim::TipoServico::ClassificacaoIA};
     teste::SessaoTeste sessao;
     const QDate hoje = db::fromDelphiDate(Global_Library->DataHoraServidor()).date();
     const QString estacao = Global_Library->NomeEstacaoTrabalho();
@@ -188,6 +320,13 @@ int main(int argc, char **argv)
         dbtool::OpcoesDemo o;
         o.dia = hoje;
         o.estacao = estacao;
+        o.ecotraceUrl = ecotrace.url();
+        o.iaUrl = ia.url();
+        o.senhaEcotrace = QStringLiteral("bench-ecotrace");
+        o.senhaIa = QStringLiteral("bench-ia");
+        // The demo as it is shipped: company 1's scales have weighed only
+        // classified sides, so a new save finds no weighing waiting for it.
+        o.pesagensSemClassificacao = false;
         sessao.fx().begin();
         dbtool::gerarDemo(sessao.fx(), o);
         sessao.fx().commit();
@@ -197,15 +336,15 @@ int main(int argc, char **argv)
                      {{QStringLiteral("E"), estacao}});
     for (const QString &porta : {QStringLiteral("LPT1"), QStringLiteral("LPT2")})
         sessao.configurar(QStringLiteral("portas/") + porta, sessao.pastaTemporaria() + QStringLiteral("/impressora_") + porta);
-    if (dias > 0) {
-        QElapsedTimer g;
-        g.start();
-        const qint64 n = dbtool::gerarHistorico(sessao.fx(), hoje, dias, 400);
-        std::printf("Histórico: %d dias, %lld carcaças geradas em %.1f s\n", dias, n, g.elapsed() / 1000.0);
-    }
-    std::printf("Gravação de uma banda (do crachá à gravação confirmada, etiquetas incluídas), %s\n",
-                dias > 0 ? qPrintable(QStringLiteral("com %1 dias de histórico").arg(dias)) : "dia de demonstração");
+    const int porDia = 400;
+    const int dias = int(historico / porDia);
+    QElapsedTimer g;
+    g.start();
+    const qint64 n = dbtool::gerarHistorico(sessao.fx(), hoje, dias, porDia);
+    std::printf("Histórico: %d dias, %lld carcaças geradas em %.1f s\n", dias, n, g.elapsed() / 1000.0);
+    medida(QStringLiteral("construção do histórico (s)"), g.elapsed() / 1000.0);
     ui::TesteDialogos::ativar();
+    abertura(sessao, 5);
 
     QList<QPair<bool, QString>> sequencia; // the statements of the first save, in order
     {
@@ -218,16 +357,21 @@ int main(int argc, char **argv)
             primeira = false;
             gravaLado(*t, sessao.fx(), 1, hoje, cracha, QStringLiteral("B"), true, b);
         }
-        imprime("empresa 1, banda A (F9)", a);
-        imprime("empresa 1, banda B (F9)", b);
+        imprime(QStringLiteral("empresa 1, banda A (F9)"), a);
+        imprime(QStringLiteral("empresa 1, banda B (F9)"), b);
     }
+    // What each statement of company 1's saves cost (median per save).
+    for (auto it = g_custos.cbegin(); it != g_custos.cend(); ++it)
+        medida(QStringLiteral("comando: ") + it.key().simplified().left(80) + QStringLiteral(" (ms, mediana)"), percentil(it.value(), 50));
+    for (auto it = g_custos.cbegin(); it != g_custos.cend(); ++it)
+        medida(QStringLiteral("comando: ") + it.key().simplified().left(80) + QStringLiteral(" (ms, máx)"), percentil(it.value(), 100));
     {
         // Company 2: whole carcasses, saved by the identification itself.
         auto t = abreTela(sessao, 2);
         Medidas ab;
         for (const QString &cracha : crachasPendentes(sessao.fx(), 2, hoje, 1000))
             gravaLado(*t, sessao.fx(), 2, hoje, cracha, QString(), false, ab);
-        imprime("empresa 2, carcaça inteira (automática)", ab);
+        imprime(QStringLiteral("empresa 2, carcaça inteira (automática)"), ab);
     }
     if (p.isSet(QStringLiteral("comandos"))) {
         std::printf("\nComandos de uma gravação da banda A (T: dentro da transação):\n");
@@ -239,6 +383,105 @@ int main(int argc, char **argv)
         for (const auto &l : sequencia)
             distintos << l.second;
         planos(distintos);
+    }
+    if (p.isSet(QStringLiteral("equivalencia")))
+        equivalencia(sessao.fx());
+    host::LibExit(); // the screens and the session go before the database
+    return 0;
+}
+
+QString tamanho(qint64 n) { return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(n); }
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QCommandLineParser p;
+    p.addHelpOption();
+    p.addOption({QStringLiteral("tamanhos"), QStringLiteral("Carcaças de histórico de cada banco, separadas por vírgula."), QStringLiteral("L"),
+                 QStringLiteral("0,10000,1000000")});
+    p.addOption({QStringLiteral("historico"), QStringLiteral("Um tamanho só (carcaças de histórico)."), QStringLiteral("N")});
+    p.addOption({QStringLiteral("carcacas"), QStringLiteral("Carcaças da empresa 1 gravadas banda a banda."), QStringLiteral("N"), QStringLiteral("100")});
+    p.addOption({QStringLiteral("planos"), QStringLiteral("Mostra o plano de cada comando de uma gravação.")});
+    p.addOption({QStringLiteral("comandos"), QStringLiteral("Mostra os comandos de uma gravação, em ordem.")});
+    p.addOption({QStringLiteral("equivalencia"), QStringLiteral("Compara os comandos reescritos com os de antes, em cada tamanho.")});
+    p.process(app);
+    if (p.isSet(QStringLiteral("historico")))
+        return umTamanho(p, p.value(QStringLiteral("historico")).toLongLong());
+
+    // Each size in a process of its own (a fresh session and database), then
+    // the figures side by side.
+    QList<qint64> tamanhos;
+    for (const QString &t : p.value(QStringLiteral("tamanhos")).split(u',', Qt::SkipEmptyParts))
+        tamanhos << t.trimmed().toLongLong();
+    QStringList ordem;
+    QHash<QString, QList<double>> valores;
+    for (int i = 0; i < tamanhos.size(); ++i) {
+        QStringList args{QStringLiteral("--historico"), QString::number(tamanhos[i]), QStringLiteral("--carcacas"),
+                         p.value(QStringLiteral("carcacas"))};
+        if (i == tamanhos.size() - 1) {
+            for (const char *extra : {"planos", "comandos"})
+                if (p.isSet(QString::fromLatin1(extra)))
+                    args << QStringLiteral("--") + QString::fromLatin1(extra);
+        }
+        if (p.isSet(QStringLiteral("equivalencia")))
+            args << QStringLiteral("--equivalencia");
+        std::printf("== %s carcaças de histórico\n", qPrintable(tamanho(tamanhos[i])));
+        std::fflush(stdout);
+        QProcess filho;
+        filho.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        filho.start(QCoreApplication::applicationFilePath(), args);
+        filho.waitForFinished(-1);
+        if (filho.exitStatus() != QProcess::NormalExit || filho.exitCode() != 0) {
+            std::fprintf(stderr, "o tamanho %lld falhou\n", tamanhos[i]);
+            return 1;
+        }
+        for (const QString &linha : QString::fromUtf8(filho.readAllStandardOutput()).split(u'\n')) {
+            const QStringList c = linha.split(u'\t');
+            if (c.size() == 3 && c[0] == u"MEDIDA") {
+                if (!valores.contains(c[1]))
+                    ordem << c[1];
+                QList<double> &v = valores[c[1]];
+                while (v.size() < i)
+                    v << NAN;
+                if (v.size() == i + 1)
+                    v[i] += c[2].toDouble(); // two statements that read the same when cut short
+                else
+                    v << c[2].toDouble();
+            } else if (!linha.isEmpty()) {
+                std::printf("%s\n", qPrintable(linha));
+            }
+        }
+    }
+    std::printf("\n%-100s", "medida");
+    for (qint64 t : tamanhos)
+        std::printf(" %12s", qPrintable(tamanho(t)));
+    std::printf("  maior/menor\n");
+    for (const QString &nome : ordem) {
+        QList<double> v = valores.value(nome);
+        while (v.size() < tamanhos.size())
+            v << NAN;
+        // Statements that cost nothing at any size are left out.
+        if (nome.startsWith(QLatin1String("comando:")) && *std::max_element(v.begin(), v.end(), [](double a, double b) {
+                return std::isnan(a) || (!std::isnan(b) && a < b);
+            }) < 0.1)
+            continue;
+        std::printf("%-100s", qPrintable(nome.left(100)));
+        double menor = INFINITY, maior = 0;
+        for (double x : v) {
+            std::printf(" %12.2f", x);
+            if (!std::isnan(x)) {
+                menor = std::min(menor, x);
+                maior = std::max(maior, x);
+            }
+        }
+        if (menor > 0 && !std::isinf(menor))
+            std::printf("  %8.2f\n", maior / menor);
+        else
+            std::printf("  %8s\n", "-");
     }
     return 0;
 }

@@ -1,5 +1,6 @@
 #include "dbtool/demo.h"
 
+#include "db/embedded/engine.h"
 #include "db/types.h"
 
 #include <QRandomGenerator>
@@ -550,20 +551,106 @@ void gerarDemo(Fixture &f, const OpcoesDemo &o)
 
 qint64 gerarHistorico(Fixture &f, const QDate &ate, int dias, int carcacasPorDia)
 {
-    Sorteio r(4242);
-    qint64 idRegistro = f.scalar(s("SELECT NVL(MAX(ID_REGISTRO_ABATE),0) FROM KORVA_PEC.REGISTRO_ABATE")).toLongLong() + 1000000;
-    qint64 idPesagem = f.scalar(s("SELECT NVL(MAX(ID_CARCACA_PESAGEM),0) FROM KORVA_PEC.CARCACA_PESAGEM")).toLongLong() + 1000000;
-    qint64 idLote = f.scalar(s("SELECT NVL(MAX(ID_LOTE_ABATE),0) FROM KORVA_PEC.LOTE_ABATE")).toLongLong() + 100000;
-    qint64 idOrdem = f.scalar(s("SELECT NVL(MAX(ID_ORDEM_COMPRA_GADO),0) FROM KORVA_PEC.ORDEM_COMPRA_GADO")).toLongLong() + 100000;
-    int idDia = 0;
-    qint64 total = 0;
-    const int porLote = 25;
-    const int lotes = qMax(1, carcacasPorDia / porLote);
-    for (int d = dias + 1; d >= 2; --d) { // leaves yesterday and today to the demo
-        f.begin();
-        total += diaDeAbate(f, r, 1, ate.addDays(-d), lotes, porLote, lotes * porLote, lotes * porLote, true, idRegistro, idPesagem,
-                            idLote, idOrdem, idDia, 7000, false);
-        f.commit();
+    // The same days a plant keeps: lots of 25 head (males, early males or
+    // females by lot), all classified on both sides and weighed, each lot
+    // stored in one of the company's addresses so that every chamber holds
+    // years of sides. Written by set statements (a row per carcass from a
+    // counter), not row by row: a million carcasses take seconds.
+    db::EmbeddedEngine *e = f.conexao().embedded();
+    if (!e || dias <= 0)
+        return 0;
+    const qint64 porLote = 25;
+    const qint64 lotes = qMax(1, carcacasPorDia / int(porLote));
+    const qint64 totalLotes = qint64(dias) * lotes;
+    const qint64 total = totalLotes * porLote;
+    const qint64 idRegistro = f.scalar(s("SELECT NVL(MAX(ID_REGISTRO_ABATE),0) FROM KORVA_PEC.REGISTRO_ABATE")).toLongLong() + 1000000;
+    const qint64 idPesagem = f.scalar(s("SELECT NVL(MAX(ID_CARCACA_PESAGEM),0) FROM KORVA_PEC.CARCACA_PESAGEM")).toLongLong() + 1000000;
+    const qint64 idLote = f.scalar(s("SELECT NVL(MAX(ID_LOTE_ABATE),0) FROM KORVA_PEC.LOTE_ABATE")).toLongLong() + 100000;
+    const qint64 idOrdem = f.scalar(s("SELECT NVL(MAX(ID_ORDEM_COMPRA_GADO),0) FROM KORVA_PEC.ORDEM_COMPRA_GADO")).toLongLong() + 100000;
+    // The first day of history: the demo keeps yesterday and today.
+    const qint64 dia0 = qint64(db::toDelphiDate(ate)) - (dias + 1);
+
+    // A bulk build: no rollback journal and no syncs while it runs (a build
+    // cut in the middle is thrown away, not repaired); the modes come back
+    // afterwards.
+    QList<QPair<QString, QVariant>> modos;
+    for (const QString &nome : db::EmbeddedEngine::schemas() + QStringList{s("main")}) {
+        modos << qMakePair(nome, e->runNative(s("PRAGMA %1.journal_mode").arg(nome), {}).rows.value(0).value(0));
+        e->runNative(s("PRAGMA %1.journal_mode = OFF").arg(nome), {});
+        e->runNative(s("PRAGMA %1.synchronous = OFF").arg(nome), {});
+    }
+
+    // Lots: k counts them; day i = k / lotes, lot of the day j = k % lotes.
+    const QString lotesSql = s("WITH RECURSIVE C(K) AS (SELECT 0 UNION ALL SELECT K + 1 FROM C WHERE K + 1 < ?1) ");
+    // Carcasses: n counts them; lot k = n / 25, place in the lot a = n % 25.
+    const QString carcacasSql = s("WITH RECURSIVE C(N) AS (SELECT 0 UNION ALL SELECT N + 1 FROM C WHERE N + 1 < ?1), "
+                                  "V AS (SELECT N, N / ?2 K, N % ?2 A, (N / ?2) / ?3 I, (N / ?2) % ?3 J, "
+                                  "             ((N + 1) * 2654435761) % 4294967291 H FROM C), "
+                                  "W AS (SELECT V.*, J * ?2 + A + 1 SEQ, ?4 + I DIA, J % 4 + 1 DESTINO, "
+                                  "             CASE (I + J) % 7 WHEN 0 THEN 101 WHEN 1 THEN 102 WHEN 2 THEN 201 WHEN 3 THEN 202 "
+                                  "                              WHEN 4 THEN 203 WHEN 5 THEN 301 ELSE 401 END ENDERECO, "
+                                  "             CASE WHEN J % 3 = 2 THEN 4 + A % 2 WHEN J % 4 = 0 THEN 3 ELSE 1 + A % 2 END ESPECIE FROM V) ");
+    f.begin();
+    e->runNative(lotesSql + s("INSERT INTO KORVA_PEC.ORDEM_COMPRA_GADO (ID_ORDEM_COMPRA_GADO, CODIGO_EMPRESA, ID_PROPRIEDADE_RURAL, "
+                              "ID_ENTIDADE_PROPRIETARIO, ID_LINHA_PRODUCAO, DATA_ORDEM) "
+                              "SELECT ?2 + K + 1, 1, (?2 + K + 1) % 8 + 1, (?2 + K + 1) % 8 + 1, 1, ?4 + K / ?3 - 3 FROM C"),
+                 {totalLotes, idOrdem, lotes, dia0});
+    e->runNative(lotesSql + s("INSERT INTO KORVA_PEC.ITEM_ORDEM_COMPRA_GADO (ID_ORDEM_COMPRA_GADO, ID_ESPECIE_GADO, QUANTIDADE) "
+                              "SELECT ?2 + K + 1, CASE WHEN (K % ?3) % 3 = 2 THEN 4 WHEN (K % ?3) % 4 = 0 THEN 3 ELSE 1 END, "
+                              "       CASE WHEN (K % ?3) % 3 <> 2 AND (K % ?3) % 4 = 0 THEN ?4 ELSE ?4 / 2 END FROM C "
+                              "UNION ALL "
+                              "SELECT ?2 + K + 1, CASE WHEN (K % ?3) % 3 = 2 THEN 5 ELSE 2 END, ?4 / 2 FROM C "
+                              " WHERE (K % ?3) % 3 = 2 OR (K % ?3) % 4 <> 0"),
+                 {totalLotes, idOrdem, lotes, porLote});
+    e->runNative(lotesSql + s("INSERT INTO KORVA_PEC.LOTE_ABATE (ID_LOTE_ABATE, ID_ORDEM_COMPRA_GADO, NUMERO_LOTE, SEQUENCIA, "
+                              "ID_DESTINO_ABATE, DATA_ABATE) "
+                              "SELECT ?2 + K + 1, ?5 + K + 1, 2000 + ?2 + K + 1, K % ?3 + 1, K % ?3 % 4 + 1, ?4 + K / ?3 FROM C"),
+                 {totalLotes, idLote, lotes, dia0, idOrdem});
+    e->runNative(lotesSql + s("INSERT INTO KORVA_PEC.LOTE_ABATE_CURRAL (ID_LOTE_ABATE, CURRAL, QUANTIDADE) "
+                              "SELECT ?2 + K + 1, 'C' || (K % ?3 + 1), ?4 - ?4 / 3 FROM C "
+                              "UNION ALL SELECT ?2 + K + 1, 'C' || (K % ?3 + 20), ?4 / 3 FROM C"),
+                 {totalLotes, idLote, lotes, porLote});
+    e->runNative(lotesSql + s("INSERT INTO KORVA_PEC.HISTORICO_ABERTURA_CAMARA (ID_CAMARA, DATA_ABATE, LIBERADA) "
+                              "SELECT CAM.ID_CAMARA, ?2 + C.K, 1 FROM C, KORVA_MAT.CAMARA CAM"),
+                 {qint64(dias), dia0});
+    // Weighings: the scales weighed both sides and noted the address.
+    e->runNative(carcacasSql + s("INSERT INTO KORVA_PEC.CARCACA_PESAGEM (ID_CARCACA_PESAGEM, ID_LOTE_ABATE, SEQUENCIA, NOME_TERMINAL, "
+                                 "DATA_PESAGEM, PESO1, PESO2, LOCAL_PESAGEM_DIF, ID_CLASSIFICACAO_PESAGEM, ID_ESPECIE_GADO, "
+                                 "ID_ENDERECO_ALMOXARIFADO, ID_ENDERECO_ALMOXARIFADO_B) "
+                                 "SELECT ?5 + N + 1, ?6 + K + 1, SEQ, 'BALANCA01', DIA + (25200 + SEQ * 40) / 86400.0, "
+                                 "       115 + (H / 7) % 501 / 10.0, 115 + (H / 3507) % 501 / 10.0, 'A', 0, ESPECIE, ENDERECO, ENDERECO "
+                                 "  FROM W"),
+                 {total, porLote, lotes, dia0, idPesagem, idLote});
+    // Their labels: shipped, but for the last three days still in stock.
+    e->runNative(carcacasSql + s("INSERT INTO KORVA.V_POSICAO_ETIQUETA (ID, TIPO, DATA_ABATE, LIBERADO_SAIDA) "
+                                 "SELECT ?5 + N + 1, 'G', DIA, CASE WHEN I >= ?6 - 3 THEN 0 ELSE 1 END FROM W"),
+                 {total, porLote, lotes, dia0, idPesagem, qint64(dias)});
+    e->runNative(carcacasSql + s(
+                     "INSERT INTO KORVA_PEC.REGISTRO_ABATE (ID_REGISTRO_ABATE, CODIGO_EMPRESA, DATA_ABATE, ID_LOTE_ABATE, SEQUENCIA_ABATE, "
+                     "CRACHA, NUMERO_BRINCO, TAG_RFID, ID_RACA, SEXO, ID_ESPECIE, ID_IDADE, PROCEDENCIA_FINAL, PROCEDENCIA_FINAL_B, "
+                     "CLASSIFICADO, CLASSIFICADO_DIF, DATA_CLASSIFICACAO, USUARIO_CLASSIFICACAO, SEQUENCIA_CLASSIFICACAO, ID_TIPIFICACAO, "
+                     "ID_QUALIDADE, ID_TIPIFICACAO_CARCACA, ID_ENDERECO_ALMOXARIFADO, ULTIMO_PONTO_ATUALIZADO, ULTIMA_BANDA_CLASSIFICADA, "
+                     "PROCEDENCIA_CLASSFINAL, ID_CARCACA_PESAGEM, CLASSIFICADO_BANDA_B, CLASSIFICADO_DIF_BANDA_B, DATA_CLASS_BANDA_B, "
+                     "USUARIO_CLASS_BANDA_B, ID_TIPIFICACAO_B, ID_QUALIDADE_B, ID_ENDERECO_ALMOXARIFADO_B, PROCEDENCIA_CLASSFINAL_B) "
+                     "SELECT ?7 + N + 1, 1, DIA, ?6 + K + 1, SEQ, "
+                     "       printf('%04d', (7000 + SEQ) % 10000) || '/' || SEQ, 'BR' || (105000000000 + ?7 + N + 1), "
+                     "       '982' || printf('%012d', ?7 + N + 1), 1 + H % 4, CASE WHEN ESPECIE >= 4 THEN 'F' ELSE 'M' END, ESPECIE, "
+                     "       CASE WHEN (H / 11) % 27 < 11 THEN 2 WHEN (H / 11) % 27 < 23 THEN 3 ELSE 4 END, P, P, "
+                     "       1, 0, DIA + (23400 + SEQ * 45) / 86400.0, 'OPERADOR', SEQ, "
+                     "       CASE DESTINO WHEN 4 THEN 3 WHEN 1 THEN 1 ELSE 2 END, 2 + (H / 13) % 3, 1 + (H / 17) % 3, ENDERECO, 'FIN', 'B', "
+                     "       P, ?5 + N + 1, 1, 0, DIA + (23420 + SEQ * 45) / 86400.0, "
+                     "       'OPERADOR', CASE DESTINO WHEN 4 THEN 3 WHEN 1 THEN 1 ELSE 2 END, 2 + (H / 19) % 3, ENDERECO, P "
+                     "  FROM (SELECT W.*, CASE WHEN (H / 23) % 10 = 0 THEN 1 ELSE DESTINO END P FROM W)"),
+                 {total, porLote, lotes, dia0, idPesagem, idLote, idRegistro});
+    f.commit();
+    for (const auto &m : modos) {
+        e->runNative(s("PRAGMA %1.journal_mode = %2").arg(m.first, m.second.toString()), {});
+        e->runNative(s("PRAGMA %1.synchronous = FULL").arg(m.first), {});
+        // One synced write per file puts the history on disk now: left in
+        // the system's cache, it would be written by the first commits of
+        // the line, which would then look slow for a while.
+        const QVariant versao = e->runNative(s("PRAGMA %1.user_version").arg(m.first), {}).rows.value(0).value(0);
+        e->runNative(s("PRAGMA %1.user_version = %2").arg(m.first).arg(versao.toLongLong()), {});
     }
     return total;
 }

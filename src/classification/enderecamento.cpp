@@ -1,5 +1,6 @@
 // Storage addressing: the address checks of the save and the chamber
 // destination check that runs after the record has been posted.
+#include "classification/consultas.h"
 #include "classification/tf_classificacaofinal.h"
 #include "classification/tf_classificacaofinalmotivo.h"
 
@@ -25,35 +26,41 @@ const QString kEnderecoBloqueado = QStringLiteral(
     " ORDER BY H.DATA DESC\n"
     " FETCH FIRST 1 ROWS ONLY");
 
+} // namespace
+
 // Pieces already in an address. Weighed pieces count while their label is
 // still in stock (mode other than 0); unweighed sides count in mode 0, two
-// sides making one piece when the company classifies per side.
-const QString kCapacidadeEndereco = QStringLiteral(
+// sides making one piece when the company classifies per side. Each count
+// runs only in the mode that uses it (CASE, not DECODE, which would run
+// every count), and stock is looked up from the recent labels, so the cost
+// follows the address's current stock, not every side it ever held.
+const QString sql::CapacidadeEndereco = QStringLiteral(
     "SELECT E.ID_CAMARA, E.DESCRICAO, E.BUSCA, E.ALOCADO, E.TIPO_ENDERECO, E.CODIGO_ALMOXARIFADO, E.NUMERO_POSICOES,\n"
     "       NVL(E.MODO_ARMAZENAGEM, 'C') MODO_ARMAZENAGEM, NVL(E.PERMITE_MISTURAR_PRODUTOS, 1) PERMITE_MISTURAR_PRODUTOS,\n"
     "       X.QUANTIDADE_ENDERECADA, X.QTDE_ENDERECADA,\n"
     "       E.NUMERO_POSICOES - (X.QUANTIDADE_ENDERECADA + X.QTDE_ENDERECADA) NUMERO_POSICOES_DISPONIVEL\n"
     "  FROM KORVA_MAT.ENDERECO_ALMOXARIFADO E,\n"
-    "       (SELECT DECODE(:MODO_CLASSIFICACAO_FINAL, 0, 0,\n"
+    "       (SELECT CASE WHEN :MODO_CLASSIFICACAO_FINAL = 0 THEN 0 ELSE\n"
     "                 (SELECT COUNT(*) FROM KORVA_PEC.REGISTRO_ABATE R\n"
     "                   WHERE R.ID_ENDERECO_ALMOXARIFADO = :ID_ENDERECO\n"
-    "                     AND EXISTS (SELECT 1 FROM KORVA.V_POSICAO_ETIQUETA P\n"
-    "                                  WHERE P.ID = R.ID_CARCACA_PESAGEM\n"
-    "                                    AND NVL(P.TIPO, 'G') = 'G'\n"
-    "                                    AND P.DATA_ABATE >= TRUNC(SYSDATE) - 30\n"
-    "                                    AND NVL(P.LIBERADO_SAIDA, 0) = 0))) QUANTIDADE_ENDERECADA,\n"
-    "               TRUNC((DECODE(:MODO_CLASSIFICACAO_FINAL, 0,\n"
+    "                     AND R.ID_CARCACA_PESAGEM IN (SELECT P.ID FROM KORVA.V_POSICAO_ETIQUETA P\n"
+    "                                                   WHERE NVL(P.TIPO, 'G') = 'G'\n"
+    "                                                     AND P.DATA_ABATE >= TRUNC(SYSDATE) - 30\n"
+    "                                                     AND NVL(P.LIBERADO_SAIDA, 0) = 0)) END QUANTIDADE_ENDERECADA,\n"
+    "               TRUNC((CASE WHEN :MODO_CLASSIFICACAO_FINAL = 0 THEN\n"
     "                        (SELECT COUNT(*) FROM KORVA_PEC.REGISTRO_ABATE R\n"
     "                          WHERE R.ID_ENDERECO_ALMOXARIFADO = :ID_ENDERECO\n"
-    "                            AND R.CLASSIFICADO = 1 AND R.ID_CARCACA_PESAGEM IS NULL), 0)\n"
-    "                    + DECODE(:UTILIZA_DESCLASSIFICACAO_BANDA, 1, DECODE(:MODO_CLASSIFICACAO_FINAL, 0,\n"
+    "                            AND R.CLASSIFICADO = 1 AND R.ID_CARCACA_PESAGEM IS NULL) ELSE 0 END\n"
+    "                    + CASE WHEN :UTILIZA_DESCLASSIFICACAO_BANDA = 1 AND :MODO_CLASSIFICACAO_FINAL = 0 THEN\n"
     "                        (SELECT COUNT(*) FROM KORVA_PEC.REGISTRO_ABATE R\n"
     "                          WHERE R.ID_ENDERECO_ALMOXARIFADO_B = :ID_ENDERECO\n"
-    "                            AND R.CLASSIFICADO = 1 AND R.ID_CARCACA_PESAGEM IS NULL), 0), 0))\n"
+    "                            AND R.CLASSIFICADO = 1 AND R.ID_CARCACA_PESAGEM IS NULL) ELSE 0 END)\n"
     "                     / DECODE(:UTILIZA_DESCLASSIFICACAO_BANDA, 1, 2, 1)) QTDE_ENDERECADA\n"
     "          FROM DUAL) X\n"
     " WHERE E.ID_ENDERECO_ALMOXARIFADO = :ID_ENDERECO\n"
     "   AND E.ATIVO = 1");
+
+namespace {
 
 const QString kProdutoEspecie = QStringLiteral(
     "SELECT NVL(PR.SEQUENCIAL_PRODUTO, 0) SEQUENCIAL_PRODUTO, EG.ID_ESPECIE_GADO || ' - ' || EG.DESCRICAO DESCRICAO_ESPECIE_GADO\n"
@@ -192,7 +199,7 @@ bool TF_ClassificacaoFinal::F_ValidaEnderecamentoBloqueado(double P_id_endereco_
 
 bool TF_ClassificacaoFinal::ValidaCapacidadeEndereco(double idEndereco)
 {
-    db::Query q(Global_Library->DBXConnection, kCapacidadeEndereco);
+    db::Query q(Global_Library->DBXConnection, sql::CapacidadeEndereco);
     q.bind(QStringLiteral("ID_ENDERECO"), idEndereco, db::FieldType::Float);
     q.bind(QStringLiteral("UTILIZA_DESCLASSIFICACAO_BANDA"), Q_Parametros.inteiro(QStringLiteral("UTILIZA_DESCLASSIFICACAO_BANDA")),
            db::FieldType::Integer);

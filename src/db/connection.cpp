@@ -6,6 +6,7 @@
 
 #include <QAtomicInt>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -153,9 +154,13 @@ ResultSet Connection::execute(const QString &sql, const QVector<Param> &params)
     ++m_statements;
     if (m_hook)
         m_hook(sql);
-    if (m_embedded)
-        return m_embedded->execute(sql, params);
-    return executeQt(sql, params);
+    if (!m_timeHook)
+        return m_embedded ? m_embedded->execute(sql, params) : executeQt(sql, params);
+    QElapsedTimer relogio;
+    relogio.start();
+    ResultSet rs = m_embedded ? m_embedded->execute(sql, params) : executeQt(sql, params);
+    m_timeHook(sql, relogio.nsecsElapsed());
+    return rs;
 }
 
 static FieldType typeOfQtField(const QSqlField &f)

@@ -60,6 +60,8 @@ public:
     // (it may throw to simulate a failure), and a count of statements sent.
     void setStatementHook(std::function<void(const QString &sql)> hook) { m_hook = std::move(hook); }
     quint64 statementCount() const { return m_statements; }
+    // Benchmark hook: called after every statement that ran, with its time.
+    void setStatementTimeHook(std::function<void(const QString &sql, qint64 nanoseconds)> hook) { m_timeHook = std::move(hook); }
 
     EmbeddedEngine *embedded() const { return m_embedded.get(); }
     QSqlDatabase sqlDatabase() const;
@@ -76,6 +78,7 @@ private:
     bool m_inTransaction = false;
     std::unique_ptr<EmbeddedEngine> m_embedded;
     std::function<void(const QString &)> m_hook;
+    std::function<void(const QString &, qint64)> m_timeHook;
     quint64 m_statements = 0;
 };
 

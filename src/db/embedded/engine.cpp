@@ -318,8 +318,14 @@ ResultSet EmbeddedEngine::runNative(const QString &sqliteSql, const QVariantList
 {
     sqlite3_stmt *stmt = prepare(sqliteSql);
     const bool cached = m_statements.value(sqliteSql) == stmt;
-    for (int i = 0; i < values.size(); ++i)
-        bindValue(stmt, i + 1, values[i], FieldType::Unknown);
+    for (int i = 0; i < values.size(); ++i) {
+        // Numbers bind as numbers: compared with an expression (no column
+        // affinity to convert them), a number bound as text never matches.
+        const int id = values[i].typeId();
+        const bool numero = id == QMetaType::Int || id == QMetaType::LongLong || id == QMetaType::UInt
+            || id == QMetaType::ULongLong || id == QMetaType::Double;
+        bindValue(stmt, i + 1, values[i], numero ? FieldType::Float : FieldType::Unknown);
+    }
     try {
         ResultSet rs = step(stmt, {});
         if (!cached)
