@@ -321,7 +321,7 @@ ResultSet EmbeddedEngine::runNative(const QString &sqliteSql, const QVariantList
     for (int i = 0; i < values.size(); ++i) {
         // Numbers bind as numbers: compared with an expression (no column
         // affinity to convert them), a number bound as text never matches.
-        const int id = values[i].typeId();
+        const int id = values[i].userType();
         const bool numero = id == QMetaType::Int || id == QMetaType::LongLong || id == QMetaType::UInt
             || id == QMetaType::ULongLong || id == QMetaType::Double;
         bindValue(stmt, i + 1, values[i], numero ? FieldType::Float : FieldType::Unknown);
