@@ -545,8 +545,9 @@ void gerarDemo(Fixture &f, const OpcoesDemo &o)
     const struct { const char *nome; qint64 valor; } sequencias[] = {
         {"KORVA_PEC.SQ_REGISTRO_ABATE", idRegistro}, {"KORVA_PEC.SQ_CARCACA_PESAGEM", idPesagem},
         {"KORVA_PEC.SQ_LOTE_ABATE", idLote}, {"KORVA_PEC.SQ_ORDEM_COMPRA_GADO", idOrdem}};
+    db::EmbeddedEngine *e = f.conexao().embedded();
     for (const auto &sq : sequencias)
-        f.exec(s("UPDATE main.SEQUENCIAS SET VALOR = :V WHERE NOME = :N"), {{s("V"), sq.valor}, {s("N"), s(sq.nome)}});
+        e->runNative(s("UPDATE %1 SET VALOR = ? WHERE NOME = ?").arg(e->sequenceTable(s(sq.nome))), {sq.valor, s(sq.nome)});
 }
 
 qint64 gerarHistorico(Fixture &f, const QDate &ate, int dias, int carcacasPorDia)

@@ -2,6 +2,7 @@
 #include "platform/qtcompat.h"
 #include "db/connection.h"
 #include "db/embedded/adapter.h"
+#include "db/embedded/engine.h"
 #include "db/erros.h"
 #include "db/query.h"
 #include "support/bancoteste.h"
@@ -347,6 +348,36 @@ private slots:
         Query engole(*conn, QStringLiteral("BEGIN INSERT INTO KORVA.TABELA_QUE_NAO_EXISTE VALUES (1); COMMIT; "
                                            "EXCEPTION WHEN others THEN null; END;"));
         engole.exec();
+    }
+
+    void sequenciasCompartilhadasEntreEstacoes()
+    {
+        // Two stations draw from the same sequence: values never repeat, and
+        // a name that does not exist is Oracle's error.
+        auto outra = banco->conectar();
+        const QString proximo = QStringLiteral("SELECT KORVA_MAT.SQ_INTEGRACAO_LOG.NEXTVAL FROM DUAL");
+        QList<qint64> valores;
+        for (int i = 0; i < 3; ++i) {
+            valores << valor(proximo).toLongLong();
+            valores << Query(*outra, proximo).scalar().toLongLong();
+        }
+        QCOMPARE(valores, (QList<qint64>{1, 2, 3, 4, 5, 6}));
+        QCOMPARE(valor(QStringLiteral("SELECT KORVA_MAT.SQ_INTEGRACAO_LOG.CURRVAL FROM DUAL")).toLongLong(), 6);
+        try {
+            valor(QStringLiteral("SELECT KORVA_MAT.SQ_QUE_NAO_EXISTE.NEXTVAL FROM DUAL"));
+            QFAIL("sequência inexistente aceita");
+        } catch (const ErroBanco &e) {
+            QVERIFY(e.mensagem().startsWith(QLatin1String("ORA-02289")));
+        }
+
+        // A database made when every sequence lived in main.db goes on from
+        // where it was.
+        EmbeddedEngine *e = conn->embedded();
+        e->runNative(QStringLiteral("INSERT INTO main.SEQUENCIAS SELECT * FROM KORVA_MAT.SEQUENCIAS"), {});
+        e->runNative(QStringLiteral("DROP TABLE KORVA_MAT.SEQUENCIAS"), {});
+        outra.reset();
+        conn = banco->conectar();
+        QCOMPARE(valor(proximo).toLongLong(), 7);
     }
 
     void rotinasDaSessao()

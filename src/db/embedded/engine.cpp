@@ -109,6 +109,11 @@ void EmbeddedEngine::abrir(const QString &folder, const QString &password)
         if (!QFileInfo::exists(file))
             throw ErroBanco(QStringLiteral("Arquivo do esquema %1 não encontrado em %2").arg(schema, folder));
         runNative(QStringLiteral("ATTACH DATABASE ? AS ") + schema, {file});
+        // Databases made before sequences moved to their schema's file keep
+        // them all in main.db.
+        if (!runNative(QStringLiteral("SELECT 1 FROM %1.sqlite_master WHERE type = 'table' AND name = 'SEQUENCIAS'").arg(schema), {})
+                 .rows.isEmpty())
+            m_schemasWithSequences.insert(schema);
     }
     runNative(QStringLiteral("PRAGMA case_sensitive_like = ON"), {});
     registerOracleFunctions(m_db, this);
@@ -467,15 +472,24 @@ void EmbeddedEngine::rollback()
     m_owner.markTransactionEnded();
 }
 
+QString EmbeddedEngine::sequenceTable(const QString &name) const
+{
+    const QString schema = name.section(u'.', 0, 0);
+    if (name.contains(u'.') && m_schemasWithSequences.contains(schema))
+        return schema + QStringLiteral(".SEQUENCIAS");
+    return QStringLiteral("main.SEQUENCIAS");
+}
+
 qint64 EmbeddedEngine::nextSequenceValue(const QString &sequence, bool advance)
 {
     const QString name = sequence.trimmed().toUpper();
+    const QString table = sequenceTable(name);
     if (advance) {
-        runNative(QStringLiteral("UPDATE main.SEQUENCIAS SET VALOR = VALOR + INCREMENTO WHERE NOME = ?"), {name});
+        runNative(QStringLiteral("UPDATE %1 SET VALOR = VALOR + INCREMENTO WHERE NOME = ?").arg(table), {name});
         if (sqlite3_changes(m_db) == 0)
             throw ErroBanco(QStringLiteral("ORA-02289: a sequência %1 não existe").arg(name));
     }
-    const ResultSet rs = runNative(QStringLiteral("SELECT VALOR FROM main.SEQUENCIAS WHERE NOME = ?"), {name});
+    const ResultSet rs = runNative(QStringLiteral("SELECT VALOR FROM %1 WHERE NOME = ?").arg(table), {name});
     if (rs.rows.isEmpty())
         throw ErroBanco(QStringLiteral("ORA-02289: a sequência %1 não existe").arg(name));
     return rs.rows[0][0].toLongLong();

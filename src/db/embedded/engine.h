@@ -1,7 +1,7 @@
 #pragma once
 // The embedded engine: the stand-in for the plant's Oracle database. One
-// SQLite file per KORVA schema, attached to one connection, plus "main.db"
-// (database users, roles, sequences and DUAL). Statements arrive in Oracle's
+// SQLite file per KORVA schema (its tables and its sequences), attached to
+// one connection, plus "main.db" (database users, roles and DUAL). Statements arrive in Oracle's
 // dialect and go through the adapter; anonymous PL/SQL blocks run through a
 // small interpreter; the database routines are implemented in routines.cpp.
 #include "db/embedded/adapter.h"
@@ -10,6 +10,7 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QVariantList>
 
@@ -52,7 +53,10 @@ public:
     QDateTime serverNow() const;
     static void setClockSkewSeconds(qint64 seconds);
 
+    // A sequence lives in its schema's file, beside the rows that take its
+    // values: a row written alone then commits one file, not several.
     qint64 nextSequenceValue(const QString &sequence, bool advance);
+    QString sequenceTable(const QString &name) const;
 
     // Runs an SQLite statement directly (used by routines and the PL/SQL
     // interpreter); values bind to ? in order.
@@ -85,12 +89,14 @@ private:
     QString m_user;
     double m_empresa = 0;
     bool m_roleEnabled = false;
+    QSet<QString> m_schemasWithSequences;
     QHash<QString, Translation> m_translations;
     QHash<QString, sqlite3_stmt *> m_statements;
     QElapsedTimer m_espera;      // running while a statement waits for a lock
     int m_segundosAvisados = -1;
 };
 
+// Without an engine only the pure functions (NVL, DECODE, ...) are registered.
 void registerOracleFunctions(sqlite3 *db, EmbeddedEngine *engine);
 void registerEngineRoutines(sqlite3 *db, EmbeddedEngine *engine);
 // Runs a procedure of the engine by its dotted upper-case name.

@@ -85,6 +85,12 @@ void createEmbeddedDatabase(const QString &folder)
             throw ErroBanco(QStringLiteral("Não foi possível criar o arquivo %1 em %2").arg(arquivo, folder));
     RawDb db(folder);
     db.exec(QStringLiteral("BEGIN"));
+    // Every file keeps its schema's sequences (declared in the schema's script),
+    // so a row written alone commits one file.
+    for (const QString &schema : QStringList{QStringLiteral("main")} + EmbeddedEngine::schemas())
+        db.exec(QStringLiteral("CREATE TABLE %1.SEQUENCIAS (NOME VARCHAR2(80) PRIMARY KEY, VALOR NUMBER(18) NOT NULL DEFAULT 0, "
+                               "INCREMENTO NUMBER(18) NOT NULL DEFAULT 1)")
+                    .arg(schema));
     db.exec(script(QStringLiteral("main")));
     for (const QString &schema : EmbeddedEngine::schemas())
         db.exec(script(schema.toLower()));
