@@ -305,6 +305,90 @@ void equivalencia(dbtool::Fixture &fx)
                 "%.1f ms (como escrito antes) e %.1f ms (em uso) no total\n",
                 casos, comEstoque, diferencas, msOriginal, msAtual);
     medida(QStringLiteral("capacidade do endereço: diferenças entre os dois comandos"), diferencas);
+
+    // Product mixing: the statement in use differs from the one first written
+    // only by "+" before the company of the weighed-side branches (the
+    // address's weighings drive the search, not the company's history). For
+    // the comparison every address refuses mixing and some weighings miss a
+    // side's weight, inside a transaction undone afterwards.
+    const QString misturaOriginal = QString(sql::ProdutosEndereco).replace(QStringLiteral("+R.CODIGO_EMPRESA"), QStringLiteral("R.CODIGO_EMPRESA"));
+    fx.begin();
+    fx.exec(QStringLiteral("UPDATE KORVA_MAT.ENDERECO_ALMOXARIFADO SET PERMITE_MISTURAR_PRODUTOS = 0"));
+    fx.exec(QStringLiteral("UPDATE KORVA_PEC.CARCACA_PESAGEM SET PESO1 = DECODE(MOD(ID_CARCACA_PESAGEM, 50), 0, NULL, PESO1), "
+                           "PESO2 = DECODE(MOD(ID_CARCACA_PESAGEM, 70), 1, 0, PESO2) "
+                           "WHERE MOD(ID_CARCACA_PESAGEM, 50) = 0 OR MOD(ID_CARCACA_PESAGEM, 70) = 1"));
+    casos = comEstoque = diferencas = 0;
+    msOriginal = msAtual = 0;
+    for (const QVariant &endereco : enderecos)
+        for (int especie : {1, 4})
+            for (int empresa : {1, 2})
+                for (int banda : {0, 1}) {
+                    auto roda = [&](const QString &texto, double &ms) {
+                        QElapsedTimer t;
+                        t.start();
+                        db::Query q(fx.conexao(), texto);
+                        q.bind(QStringLiteral("ID_ENDERECO"), endereco, db::FieldType::Float);
+                        q.bind(QStringLiteral("ID_ESPECIE_GADO"), especie, db::FieldType::Float);
+                        q.bind(QStringLiteral("CODIGO_EMPRESA"), empresa, db::FieldType::Integer);
+                        q.bind(QStringLiteral("UTILIZA_DESCLASSIFICACAO_BANDA"), banda, db::FieldType::Integer);
+                        q.open();
+                        QStringList linhas;
+                        for (int r = 0; r < q.recordCount(); ++r) {
+                            QStringList c;
+                            for (const QString &campo : {"SEQUENCIAL_PRODUTO", "CODIGO_PRODUTO", "DESCRICAO", "QUANTIDADE_ENDERECADA",
+                                                         "SEQUENCIAL_PRODUTO_LEITURA"})
+                                c << q.valueAt(r, campo).toString();
+                            linhas << c.join(u'|');
+                        }
+                        ms += t.nsecsElapsed() / 1e6;
+                        return linhas;
+                    };
+                    const QStringList a = roda(misturaOriginal, msOriginal);
+                    const QStringList b = roda(sql::ProdutosEndereco, msAtual);
+                    ++casos;
+                    comEstoque += int(a.size());
+                    if (a != b) {
+                        ++diferencas;
+                        std::printf("  DIFERENÇA endereço %s espécie %d empresa %d banda %d:\n    %s\n    %s\n", qPrintable(endereco.toString()),
+                                    especie, empresa, banda, qPrintable(a.join(u';')), qPrintable(b.join(u';')));
+                    }
+                }
+    fx.conexao().rollback();
+    std::printf("Mistura de produtos, os dois comandos comparados: %d casos, %d linhas de produtos, %d diferenças; "
+                "%.1f ms (como escrito antes) e %.1f ms (em uso) no total\n",
+                casos, comEstoque, diferencas, msOriginal, msAtual);
+    medida(QStringLiteral("mistura de produtos: diferenças entre os dois comandos"), diferencas);
+}
+
+// The product-mixing check of every address that does not take mixed
+// products, with and without per-side counting: the branches for weighed
+// sides with no weight on a side run only there, so the saves above (mixed
+// addresses) never reach them.
+void misturaDeProdutos(dbtool::Fixture &fx, bool comPlano)
+{
+    db::Query e(fx.conexao(), QStringLiteral("SELECT ID_ENDERECO_ALMOXARIFADO FROM KORVA_MAT.ENDERECO_ALMOXARIFADO "
+                                             "WHERE ATIVO = 1 AND NVL(PERMITE_MISTURAR_PRODUTOS, 1) = 0"));
+    e.open();
+    QList<double> ms;
+    int linhas = 0;
+    for (int r = 0; r < e.recordCount(); ++r)
+        for (int banda : {0, 1}) {
+            QElapsedTimer t;
+            t.start();
+            db::Query q(fx.conexao(), sql::ProdutosEndereco);
+            q.bind(QStringLiteral("ID_ENDERECO"), e.valueAt(r, QStringLiteral("ID_ENDERECO_ALMOXARIFADO")), db::FieldType::Float);
+            q.bind(QStringLiteral("ID_ESPECIE_GADO"), 1, db::FieldType::Float);
+            q.bind(QStringLiteral("CODIGO_EMPRESA"), 1, db::FieldType::Integer);
+            q.bind(QStringLiteral("UTILIZA_DESCLASSIFICACAO_BANDA"), banda, db::FieldType::Integer);
+            q.open();
+            linhas += q.recordCount();
+            ms << t.nsecsElapsed() / 1e6;
+        }
+    std::printf("Mistura de produtos: %lld consultas em endereços que não misturam, %d linhas\n", qint64(ms.size()), linhas);
+    medida(QStringLiteral("mistura de produtos, endereço que não mistura, mediana (ms)"), percentil(ms, 50));
+    medida(QStringLiteral("mistura de produtos, endereço que não mistura, máx (ms)"), percentil(ms, 100));
+    if (comPlano)
+        planos({sql::ProdutosEndereco});
 }
 
 // One size: the demo day after `historico` carcasses of history.
@@ -384,6 +468,7 @@ int umTamanho(const QCommandLineParser &p, qint64 historico)
             distintos << l.second;
         planos(distintos);
     }
+    misturaDeProdutos(sessao.fx(), p.isSet(QStringLiteral("planos")));
     if (p.isSet(QStringLiteral("equivalencia")))
         equivalencia(sessao.fx());
     host::LibExit(); // the screens and the session go before the database

@@ -16,6 +16,7 @@ extern const QString Qualidade;
 extern const QString Endereco;
 extern const QString Camara;
 extern const QString CapacidadeEndereco;
+extern const QString ProdutosEndereco;
 extern const QString Ocorrencia;
 extern const QString AClassificar;
 extern const QString Classificados;

@@ -60,18 +60,10 @@ const QString sql::CapacidadeEndereco = QStringLiteral(
     " WHERE E.ID_ENDERECO_ALMOXARIFADO = :ID_ENDERECO\n"
     "   AND E.ATIVO = 1");
 
-namespace {
-
-const QString kProdutoEspecie = QStringLiteral(
-    "SELECT NVL(PR.SEQUENCIAL_PRODUTO, 0) SEQUENCIAL_PRODUTO, EG.ID_ESPECIE_GADO || ' - ' || EG.DESCRICAO DESCRICAO_ESPECIE_GADO\n"
-    "  FROM KORVA_PEC.ESPECIE_GADO EG\n"
-    "  LEFT JOIN KORVA_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = EG.SEQUENCIAL_PRODUTO\n"
-    " WHERE EG.ID_ESPECIE_GADO = :ID_ESPECIE_GADO");
-
 // Products already in an address that does not take mixed products, other
 // than the product being addressed. Each side counts once (the union drops
 // a side found by more than one branch).
-const QString kProdutosEndereco = QStringLiteral(
+const QString sql::ProdutosEndereco = QStringLiteral(
     "SELECT X.SEQUENCIAL_PRODUTO, X.CODIGO_PRODUTO, X.DESCRICAO, COUNT(1) QUANTIDADE_ENDERECADA,\n"
     "       X.SEQUENCIAL_PRODUTO_LEITURA\n"
     "  FROM (SELECT R.ID_REGISTRO_ABATE, 'A' LADO, PR.SEQUENCIAL_PRODUTO, PR.CODIGO_PRODUTO, PR.DESCRICAO,\n"
@@ -104,7 +96,7 @@ const QString kProdutosEndereco = QStringLiteral(
     "          JOIN KORVA_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = EG.SEQUENCIAL_PRODUTO\n"
     "          LEFT JOIN KORVA_PEC.ESPECIE_GADO EL ON EL.ID_ESPECIE_GADO = :ID_ESPECIE_GADO\n"
     "         WHERE E.ID_ENDERECO_ALMOXARIFADO = :ID_ENDERECO AND E.ATIVO = 1 AND NVL(E.PERMITE_MISTURAR_PRODUTOS, 1) = 0\n"
-    "           AND R.CODIGO_EMPRESA = :CODIGO_EMPRESA AND R.CLASSIFICADO = 1 AND NVL(CP.PESO1, 0) = 0\n"
+    "           AND +R.CODIGO_EMPRESA = :CODIGO_EMPRESA AND R.CLASSIFICADO = 1 AND NVL(CP.PESO1, 0) = 0\n"
     "           AND :UTILIZA_DESCLASSIFICACAO_BANDA = 1\n"
     "        UNION\n"
     "        SELECT R.ID_REGISTRO_ABATE, 'B' LADO, PR.SEQUENCIAL_PRODUTO, PR.CODIGO_PRODUTO, PR.DESCRICAO,\n"
@@ -116,11 +108,19 @@ const QString kProdutosEndereco = QStringLiteral(
     "          JOIN KORVA_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = EG.SEQUENCIAL_PRODUTO\n"
     "          LEFT JOIN KORVA_PEC.ESPECIE_GADO EL ON EL.ID_ESPECIE_GADO = :ID_ESPECIE_GADO\n"
     "         WHERE E.ID_ENDERECO_ALMOXARIFADO = :ID_ENDERECO AND E.ATIVO = 1 AND NVL(E.PERMITE_MISTURAR_PRODUTOS, 1) = 0\n"
-    "           AND R.CODIGO_EMPRESA = :CODIGO_EMPRESA AND R.CLASSIFICADO_BANDA_B = 1 AND NVL(CP.PESO2, 0) = 0\n"
+    "           AND +R.CODIGO_EMPRESA = :CODIGO_EMPRESA AND R.CLASSIFICADO_BANDA_B = 1 AND NVL(CP.PESO2, 0) = 0\n"
     "           AND :UTILIZA_DESCLASSIFICACAO_BANDA = 1) X\n"
     " WHERE X.SEQUENCIAL_PRODUTO <> X.SEQUENCIAL_PRODUTO_LEITURA\n"
     " GROUP BY X.SEQUENCIAL_PRODUTO, X.CODIGO_PRODUTO, X.DESCRICAO, X.SEQUENCIAL_PRODUTO_LEITURA\n"
     " ORDER BY X.SEQUENCIAL_PRODUTO");
+
+namespace {
+
+const QString kProdutoEspecie = QStringLiteral(
+    "SELECT NVL(PR.SEQUENCIAL_PRODUTO, 0) SEQUENCIAL_PRODUTO, EG.ID_ESPECIE_GADO || ' - ' || EG.DESCRICAO DESCRICAO_ESPECIE_GADO\n"
+    "  FROM KORVA_PEC.ESPECIE_GADO EG\n"
+    "  LEFT JOIN KORVA_VEN.PRODUTO PR ON PR.SEQUENCIAL_PRODUTO = EG.SEQUENCIAL_PRODUTO\n"
+    " WHERE EG.ID_ESPECIE_GADO = :ID_ESPECIE_GADO");
 
 const QString kValidaCamaraLiberada = QStringLiteral(
     "SELECT E.ID_CAMARA\n"
@@ -251,7 +251,7 @@ bool TF_ClassificacaoFinal::F_ValidaEndereco(double P_Id_endereco_almoxarifado, 
             return false;
         }
     }
-    db::Query q(Global_Library->DBXConnection, kProdutosEndereco);
+    db::Query q(Global_Library->DBXConnection, sql::ProdutosEndereco);
     q.bind(QStringLiteral("ID_ENDERECO"), P_Id_endereco_almoxarifado, db::FieldType::Float);
     q.bind(QStringLiteral("ID_ESPECIE_GADO"), Id_Especie_gado, db::FieldType::Float);
     q.bind(QStringLiteral("CODIGO_EMPRESA"), v_DEFAULT_COMPANY, db::FieldType::Integer);

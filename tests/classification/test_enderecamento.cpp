@@ -173,23 +173,36 @@ private slots:
         QTest::addColumn<int>("endereco");
         QTest::addColumn<int>("especie");
         QTest::addColumn<QString>("mensagem");
-        const QString mistura = QStringLiteral("Já existem 2 Peças do Produto 10.002 - Carcaça Bovina Fêmea\r  endereçadas neste endereço, "
+        QTest::addColumn<QVariant>("pesoB"); // a weighed female in 301, side B's weight (invalid: none)
+        const QString mistura = QStringLiteral("Já existem %1 Peças do Produto 10.002 - Carcaça Bovina Fêmea\r  endereçadas neste endereço, "
                                                "e não é permitido misturar Produtos! Por favor, verifique!");
         QTest::newRow("sem produto, endereço que mistura") << 101 << 7
-            << QStringLiteral("Produto não parametrizado na Espécie de Gado 7 - Boi Inteiro Importado\r! Por favor, verifique!");
-        QTest::newRow("outro produto, não mistura") << 301 << 1 << mistura;
-        QTest::newRow("mesmo produto, não mistura") << 301 << 5 << QString();
-        QTest::newRow("outro produto, mistura") << 201 << 1 << QString();
+            << QStringLiteral("Produto não parametrizado na Espécie de Gado 7 - Boi Inteiro Importado\r! Por favor, verifique!") << QVariant();
+        QTest::newRow("outro produto, não mistura") << 301 << 1 << mistura.arg(2) << QVariant();
+        QTest::newRow("mesmo produto, não mistura") << 301 << 5 << QString() << QVariant();
+        QTest::newRow("outro produto, mistura") << 201 << 1 << QString() << QVariant();
+        // A weighing still without side B's weight keeps that side in the address.
+        QTest::newRow("pesada sem peso da banda B") << 301 << 1 << mistura.arg(3) << QVariant(0);
+        QTest::newRow("pesada com as duas bandas") << 301 << 1 << mistura.arg(2) << QVariant(131.5);
     }
     void produto()
     {
         QFETCH(int, endereco);
         QFETCH(int, especie);
         QFETCH(QString, mensagem);
+        QFETCH(QVariant, pesoB);
         // Females (product 10.002): side A of one carcass and both sides of another.
         enderecada(QStringLiteral("1061"), 301, 1, 0, 4);
         enderecada(QStringLiteral("1062"), 301, 1, 301, 4);
         enderecada(QStringLiteral("1063"), 201, 1, 201, 4);
+        if (pesoB.isValid()) {
+            const qint64 pesagem = fx().nextVal(QStringLiteral("KORVA_PEC.SQ_CARCACA_PESAGEM"));
+            fx().insert(QStringLiteral("KORVA_PEC.CARCACA_PESAGEM"),
+                        {{QStringLiteral("ID_CARCACA_PESAGEM"), pesagem}, {QStringLiteral("PESO1"), 128.0}, {QStringLiteral("PESO2"), pesoB},
+                         {QStringLiteral("ID_ESPECIE_GADO"), 4}, {QStringLiteral("ID_ENDERECO_ALMOXARIFADO"), 301}});
+            alteraRegistro(QStringLiteral("1064"), {{QStringLiteral("CLASSIFICADO"), 1}, {QStringLiteral("CLASSIFICADO_BANDA_B"), 1},
+                                                    {QStringLiteral("ID_CARCACA_PESAGEM"), pesagem}});
+        }
         auto t = abrir();
         QCOMPARE(t->F_ValidaEndereco(endereco, especie), mensagem.isEmpty());
         QCOMPARE(textos(), mensagem.isEmpty() ? QStringList() : QStringList{mensagem});

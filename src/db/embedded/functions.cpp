@@ -554,6 +554,8 @@ void registerOracleFunctions(sqlite3 *db, EmbeddedEngine *engine)
         {"NEXTVAL", 1, fnNextval, false},  {"CURRVAL", 1, fnCurrval, false},
     };
     for (const Fn &f : fns) {
+        if (!engine && !f.deterministic)
+            continue; // SYSDATE, USER, sequences: only on an engine's connection
         const int flags = SQLITE_UTF8 | (f.deterministic ? SQLITE_DETERMINISTIC : 0);
         sqlite3_create_function_v2(db, f.name, f.args, flags, engine, f.fn, nullptr, nullptr, nullptr);
     }

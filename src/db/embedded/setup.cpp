@@ -24,6 +24,8 @@ public:
         const QByteArray path = QDir(folder).filePath(QStringLiteral("main.db")).toUtf8();
         if (sqlite3_open_v2(path.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
             throw ErroBanco(QStringLiteral("Não foi possível abrir %1").arg(QString::fromUtf8(path)));
+        // Indexes on expressions (NVL) need the functions to be built.
+        registerOracleFunctions(m_db, nullptr);
         for (const QString &schema : EmbeddedEngine::schemas())
             exec(QStringLiteral("ATTACH DATABASE '%1' AS %2")
                      .arg(QDir(folder).filePath(EmbeddedEngine::schemaFile(schema)).replace(u'\'', QLatin1String("''")), schema));
