@@ -575,10 +575,15 @@ qint64 gerarHistorico(Fixture &f, const QDate &ate, int dias, int carcacasPorDia
     // cut in the middle is thrown away, not repaired); the modes come back
     // afterwards.
     QList<QPair<QString, QVariant>> modos;
+    qint64 cache = 0; // the connection's page cache, the same for every file
     for (const QString &nome : db::EmbeddedEngine::schemas() + QStringList{s("main")}) {
         modos << qMakePair(nome, e->runNative(s("PRAGMA %1.journal_mode").arg(nome), {}).rows.value(0).value(0));
         e->runNative(s("PRAGMA %1.journal_mode = OFF").arg(nome), {});
         e->runNative(s("PRAGMA %1.synchronous = OFF").arg(nome), {});
+        // Indexes whose keys come in no order (address, weight) need room to
+        // be built without rereading their pages.
+        cache = e->runNative(s("PRAGMA %1.cache_size").arg(nome), {}).rows.value(0).value(0).toLongLong();
+        e->runNative(s("PRAGMA %1.cache_size = -262144").arg(nome), {});
     }
 
     // Lots: k counts them; day i = k / lotes, lot of the day j = k % lotes.
@@ -647,6 +652,7 @@ qint64 gerarHistorico(Fixture &f, const QDate &ate, int dias, int carcacasPorDia
     for (const auto &m : modos) {
         e->runNative(s("PRAGMA %1.journal_mode = %2").arg(m.first, m.second.toString()), {});
         e->runNative(s("PRAGMA %1.synchronous = FULL").arg(m.first), {});
+        e->runNative(s("PRAGMA %1.cache_size = %2").arg(m.first).arg(cache), {});
         // One synced write per file puts the history on disk now: left in
         // the system's cache, it would be written by the first commits of
         // the line, which would then look slow for a while.
