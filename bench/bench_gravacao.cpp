@@ -42,6 +42,7 @@
 #include <QSet>
 #include <QTimer>
 #include <algorithm>
+#include <tuple>
 #include <cmath>
 #include <cstdio>
 
@@ -253,10 +254,64 @@ const QString kCapacidadeEnderecoOriginal = QStringLiteral(
     " WHERE E.ID_ENDERECO_ALMOXARIFADO = :ID_ENDERECO\n"
     "   AND E.ATIVO = 1");
 
+// Both forms of a rewritten statement, run with the same values and compared
+// row by row, column by column.
+struct Comparacao {
+    QString antes, agora;      // as first written, in use
+    QStringList campos;        // columns compared
+    int casos = 0, linhas = 0, diferencas = 0;
+    double msAntes = 0, msAgora = 0;
+
+    using Valores = QList<std::tuple<QString, QVariant, db::FieldType>>;
+
+    QStringList roda(dbtool::Fixture &fx, const QString &texto, const Valores &valores, double &ms) const
+    {
+        QElapsedTimer t;
+        t.start();
+        db::Query q(fx.conexao(), texto);
+        for (const auto &[nome, valor, tipo] : valores)
+            q.bind(nome, valor, tipo);
+        q.open();
+        QStringList linhas;
+        for (int r = 0; r < q.recordCount(); ++r) {
+            QStringList c;
+            for (const QString &campo : campos)
+                c << q.valueAt(r, campo).toString();
+            linhas << c.join(u'|');
+        }
+        ms += t.nsecsElapsed() / 1e6;
+        return linhas;
+    }
+
+    // Returns the rows of the statement as first written.
+    QStringList compara(dbtool::Fixture &fx, const Valores &valores)
+    {
+        const QStringList a = roda(fx, antes, valores, msAntes);
+        const QStringList b = roda(fx, agora, valores, msAgora);
+        ++casos;
+        linhas += int(a.size());
+        if (a != b) {
+            ++diferencas;
+            QStringList caso;
+            for (const auto &v : valores)
+                caso << std::get<0>(v) + u'=' + std::get<1>(v).toString();
+            std::printf("  DIFERENÇA %s:\n    %s\n    %s\n", qPrintable(caso.join(u' ')), qPrintable(a.join(u';')), qPrintable(b.join(u';')));
+        }
+        return a;
+    }
+
+    void imprime(const char *nome, const char *oQueELinha) const
+    {
+        std::printf("%s, os dois comandos comparados: %d casos, %d %s, %d diferenças; "
+                    "%.1f ms (como escrito antes) e %.1f ms (em uso) no total\n",
+                    nome, casos, linhas, oQueELinha, diferencas, msAntes, msAgora);
+    }
+};
+
 // Runs both statements for every address (and one that does not exist), in
 // both modes and with and without per-side counting, and compares every row
-// and column. Prints the cases, the rows with stock, the differences and
-// the time of each.
+// and column. Prints the cases, the rows found, the differences and the time
+// of each.
 void equivalencia(dbtool::Fixture &fx)
 {
     QList<QVariant> enderecos{QVariant(-1)};
@@ -264,100 +319,48 @@ void equivalencia(dbtool::Fixture &fx)
     e.open();
     for (int r = 0; r < e.recordCount(); ++r)
         enderecos << e.valueAt(r, QStringLiteral("ID_ENDERECO_ALMOXARIFADO"));
-    int casos = 0, comEstoque = 0, diferencas = 0;
-    double msOriginal = 0, msAtual = 0;
+
+    Comparacao capacidade{kCapacidadeEnderecoOriginal, sql::CapacidadeEndereco,
+                          {"ID_CAMARA", "DESCRICAO", "BUSCA", "ALOCADO", "TIPO_ENDERECO", "CODIGO_ALMOXARIFADO", "NUMERO_POSICOES",
+                           "MODO_ARMAZENAGEM", "PERMITE_MISTURAR_PRODUTOS", "QUANTIDADE_ENDERECADA", "QTDE_ENDERECADA",
+                           "NUMERO_POSICOES_DISPONIVEL"}};
+    int comEstoque = 0;
     for (const QVariant &endereco : enderecos)
         for (int modo : {0, 1})
-            for (int banda : {0, 1}) {
-                auto roda = [&](const QString &texto, double &ms) {
-                    QElapsedTimer t;
-                    t.start();
-                    db::Query q(fx.conexao(), texto);
-                    q.bind(QStringLiteral("ID_ENDERECO"), endereco, db::FieldType::Float);
-                    q.bind(QStringLiteral("UTILIZA_DESCLASSIFICACAO_BANDA"), banda, db::FieldType::Integer);
-                    q.bind(QStringLiteral("MODO_CLASSIFICACAO_FINAL"), modo, db::FieldType::Integer);
-                    q.open();
-                    QStringList linhas;
-                    for (int r = 0; r < q.recordCount(); ++r) {
-                        QStringList c;
-                        for (const QString &campo : {"ID_CAMARA", "DESCRICAO", "BUSCA", "ALOCADO", "TIPO_ENDERECO", "CODIGO_ALMOXARIFADO",
-                                                     "NUMERO_POSICOES", "MODO_ARMAZENAGEM", "PERMITE_MISTURAR_PRODUTOS",
-                                                     "QUANTIDADE_ENDERECADA", "QTDE_ENDERECADA", "NUMERO_POSICOES_DISPONIVEL"})
-                            c << q.valueAt(r, campo).toString();
-                        linhas << c.join(u'|');
-                    }
-                    ms += t.nsecsElapsed() / 1e6;
-                    return linhas;
-                };
-                const QStringList a = roda(kCapacidadeEnderecoOriginal, msOriginal);
-                const QStringList b = roda(sql::CapacidadeEndereco, msAtual);
-                ++casos;
-                if (a != b) {
-                    ++diferencas;
-                    std::printf("  DIFERENÇA endereço %s modo %d banda %d:\n    %s\n    %s\n", qPrintable(endereco.toString()), modo, banda,
-                                qPrintable(a.join(u';')), qPrintable(b.join(u';')));
-                }
-                for (const QString &l : a)
+            for (int banda : {0, 1})
+                for (const QString &l : capacidade.compara(fx, {{QStringLiteral("ID_ENDERECO"), endereco, db::FieldType::Float},
+                                                                {QStringLiteral("UTILIZA_DESCLASSIFICACAO_BANDA"), banda, db::FieldType::Integer},
+                                                                {QStringLiteral("MODO_CLASSIFICACAO_FINAL"), modo, db::FieldType::Integer}}))
                     if (!l.section(u'|', 9, 10).startsWith(QLatin1String("0|0")))
                         ++comEstoque;
-            }
-    std::printf("Capacidade do endereço, os dois comandos comparados: %d casos, %d linhas com peças no endereço, %d diferenças; "
-                "%.1f ms (como escrito antes) e %.1f ms (em uso) no total\n",
-                casos, comEstoque, diferencas, msOriginal, msAtual);
-    medida(QStringLiteral("capacidade do endereço: diferenças entre os dois comandos"), diferencas);
+    capacidade.linhas = comEstoque;
+    capacidade.imprime("Capacidade do endereço", "linhas com peças no endereço");
+    medida(QStringLiteral("capacidade do endereço: diferenças entre os dois comandos"), capacidade.diferencas);
 
     // Product mixing: the statement in use differs from the one first written
     // only by "+" before the company of the weighed-side branches (the
     // address's weighings drive the search, not the company's history). For
     // the comparison every address refuses mixing and some weighings miss a
     // side's weight, inside a transaction undone afterwards.
-    const QString misturaOriginal = QString(sql::ProdutosEndereco).replace(QStringLiteral("+R.CODIGO_EMPRESA"), QStringLiteral("R.CODIGO_EMPRESA"));
+    Comparacao mistura{QString(sql::ProdutosEndereco).replace(QStringLiteral("+R.CODIGO_EMPRESA"), QStringLiteral("R.CODIGO_EMPRESA")),
+                       sql::ProdutosEndereco,
+                       {"SEQUENCIAL_PRODUTO", "CODIGO_PRODUTO", "DESCRICAO", "QUANTIDADE_ENDERECADA", "SEQUENCIAL_PRODUTO_LEITURA"}};
     fx.begin();
     fx.exec(QStringLiteral("UPDATE KORVA_MAT.ENDERECO_ALMOXARIFADO SET PERMITE_MISTURAR_PRODUTOS = 0"));
     fx.exec(QStringLiteral("UPDATE KORVA_PEC.CARCACA_PESAGEM SET PESO1 = DECODE(MOD(ID_CARCACA_PESAGEM, 50), 0, NULL, PESO1), "
                            "PESO2 = DECODE(MOD(ID_CARCACA_PESAGEM, 70), 1, 0, PESO2) "
                            "WHERE MOD(ID_CARCACA_PESAGEM, 50) = 0 OR MOD(ID_CARCACA_PESAGEM, 70) = 1"));
-    casos = comEstoque = diferencas = 0;
-    msOriginal = msAtual = 0;
     for (const QVariant &endereco : enderecos)
         for (int especie : {1, 4})
             for (int empresa : {1, 2})
-                for (int banda : {0, 1}) {
-                    auto roda = [&](const QString &texto, double &ms) {
-                        QElapsedTimer t;
-                        t.start();
-                        db::Query q(fx.conexao(), texto);
-                        q.bind(QStringLiteral("ID_ENDERECO"), endereco, db::FieldType::Float);
-                        q.bind(QStringLiteral("ID_ESPECIE_GADO"), especie, db::FieldType::Float);
-                        q.bind(QStringLiteral("CODIGO_EMPRESA"), empresa, db::FieldType::Integer);
-                        q.bind(QStringLiteral("UTILIZA_DESCLASSIFICACAO_BANDA"), banda, db::FieldType::Integer);
-                        q.open();
-                        QStringList linhas;
-                        for (int r = 0; r < q.recordCount(); ++r) {
-                            QStringList c;
-                            for (const QString &campo : {"SEQUENCIAL_PRODUTO", "CODIGO_PRODUTO", "DESCRICAO", "QUANTIDADE_ENDERECADA",
-                                                         "SEQUENCIAL_PRODUTO_LEITURA"})
-                                c << q.valueAt(r, campo).toString();
-                            linhas << c.join(u'|');
-                        }
-                        ms += t.nsecsElapsed() / 1e6;
-                        return linhas;
-                    };
-                    const QStringList a = roda(misturaOriginal, msOriginal);
-                    const QStringList b = roda(sql::ProdutosEndereco, msAtual);
-                    ++casos;
-                    comEstoque += int(a.size());
-                    if (a != b) {
-                        ++diferencas;
-                        std::printf("  DIFERENÇA endereço %s espécie %d empresa %d banda %d:\n    %s\n    %s\n", qPrintable(endereco.toString()),
-                                    especie, empresa, banda, qPrintable(a.join(u';')), qPrintable(b.join(u';')));
-                    }
-                }
+                for (int banda : {0, 1})
+                    mistura.compara(fx, {{QStringLiteral("ID_ENDERECO"), endereco, db::FieldType::Float},
+                                         {QStringLiteral("ID_ESPECIE_GADO"), especie, db::FieldType::Float},
+                                         {QStringLiteral("CODIGO_EMPRESA"), empresa, db::FieldType::Integer},
+                                         {QStringLiteral("UTILIZA_DESCLASSIFICACAO_BANDA"), banda, db::FieldType::Integer}});
     fx.conexao().rollback();
-    std::printf("Mistura de produtos, os dois comandos comparados: %d casos, %d linhas de produtos, %d diferenças; "
-                "%.1f ms (como escrito antes) e %.1f ms (em uso) no total\n",
-                casos, comEstoque, diferencas, msOriginal, msAtual);
-    medida(QStringLiteral("mistura de produtos: diferenças entre os dois comandos"), diferencas);
+    mistura.imprime("Mistura de produtos", "linhas de produtos");
+    medida(QStringLiteral("mistura de produtos: diferenças entre os dois comandos"), mistura.diferencas);
 }
 
 // The product-mixing check of every address that does not take mixed
