@@ -4,7 +4,7 @@
 // shown). Median and 99th percentile, the statements each save sends and
 // what each of them costs, on histories of several sizes side by side.
 //
-//   bench_gravacao [--tamanhos 0,10000,1000000] [--carcacas N] [--planos] [--comandos]
+//   bench_gravacao [--tamanhos 0,10000,1000000] [--carcacas N] [--rodadas N] [--planos] [--comandos]
 //     --tamanhos L  carcasses of history before the demo day, one database per
 //                   size, each measured in a process of its own; the table
 //                   puts them side by side with the largest/smallest ratio
@@ -13,6 +13,8 @@
 //     --planos      prints the plan of every distinct statement of that save
 //     --equivalencia compares each rewritten statement with the one it
 //                   replaced, row by row, on every size
+//     --rodadas N   goes through the sizes N times in turn; the table shows
+//                   the median of the rounds
 //     --historico N one size only, with its figures as "MEDIDA" lines (what
 //                   the table reads)
 // The traceability hand-off runs against the simulator, in a thread.
@@ -496,6 +498,8 @@ int main(int argc, char **argv)
     p.addOption({QStringLiteral("planos"), QStringLiteral("Mostra o plano de cada comando de uma gravação.")});
     p.addOption({QStringLiteral("comandos"), QStringLiteral("Mostra os comandos de uma gravação, em ordem.")});
     p.addOption({QStringLiteral("equivalencia"), QStringLiteral("Compara os comandos reescritos com os de antes, em cada tamanho.")});
+    p.addOption({QStringLiteral("rodadas"), QStringLiteral("Quantas vezes passar por todos os tamanhos (mediana das rodadas)."), QStringLiteral("N"),
+                 QStringLiteral("1")});
     p.process(app);
     if (p.isSet(QStringLiteral("historico")))
         return umTamanho(p, p.value(QStringLiteral("historico")).toLongLong());
@@ -505,53 +509,59 @@ int main(int argc, char **argv)
     QList<qint64> tamanhos;
     for (const QString &t : p.value(QStringLiteral("tamanhos")).split(u',', Qt::SkipEmptyParts))
         tamanhos << t.trimmed().toLongLong();
+    // Rounds go through the sizes in turn, so that a slow moment of the disk
+    // does not fall on one size only; the table shows the median of the rounds.
+    const int rodadas = qMax(1, p.value(QStringLiteral("rodadas")).toInt());
     QStringList ordem;
-    QHash<QString, QList<double>> valores;
-    for (int i = 0; i < tamanhos.size(); ++i) {
-        QStringList args{QStringLiteral("--historico"), QString::number(tamanhos[i]), QStringLiteral("--carcacas"),
-                         p.value(QStringLiteral("carcacas"))};
-        if (i == tamanhos.size() - 1) {
-            for (const char *extra : {"planos", "comandos"})
-                if (p.isSet(QString::fromLatin1(extra)))
-                    args << QStringLiteral("--") + QString::fromLatin1(extra);
-        }
-        if (p.isSet(QStringLiteral("equivalencia")))
-            args << QStringLiteral("--equivalencia");
-        std::printf("== %s carcaças de histórico\n", qPrintable(tamanho(tamanhos[i])));
-        std::fflush(stdout);
-        QProcess filho;
-        filho.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        filho.start(QCoreApplication::applicationFilePath(), args);
-        filho.waitForFinished(-1);
-        if (filho.exitStatus() != QProcess::NormalExit || filho.exitCode() != 0) {
-            std::fprintf(stderr, "o tamanho %lld falhou\n", tamanhos[i]);
-            return 1;
-        }
-        for (const QString &linha : QString::fromUtf8(filho.readAllStandardOutput()).split(u'\n')) {
-            const QStringList c = linha.split(u'\t');
-            if (c.size() == 3 && c[0] == u"MEDIDA") {
-                if (!valores.contains(c[1]))
-                    ordem << c[1];
-                QList<double> &v = valores[c[1]];
-                while (v.size() < i)
-                    v << NAN;
-                if (v.size() == i + 1)
-                    v[i] += c[2].toDouble(); // two statements that read the same when cut short
-                else
-                    v << c[2].toDouble();
-            } else if (!linha.isEmpty()) {
-                std::printf("%s\n", qPrintable(linha));
+    QHash<QString, QVector<QList<double>>> valores; // measure -> size -> rounds
+    for (int rodada = 0; rodada < rodadas; ++rodada)
+        for (int i = 0; i < tamanhos.size(); ++i) {
+            QStringList args{QStringLiteral("--historico"), QString::number(tamanhos[i]), QStringLiteral("--carcacas"),
+                             p.value(QStringLiteral("carcacas"))};
+            if (rodada == 0 && i == tamanhos.size() - 1) {
+                for (const char *extra : {"planos", "comandos"})
+                    if (p.isSet(QString::fromLatin1(extra)))
+                        args << QStringLiteral("--") + QString::fromLatin1(extra);
             }
+            if (rodada == 0 && p.isSet(QStringLiteral("equivalencia")))
+                args << QStringLiteral("--equivalencia");
+            std::printf("== %s carcaças de histórico%s\n", qPrintable(tamanho(tamanhos[i])),
+                        rodadas > 1 ? qPrintable(QStringLiteral(", rodada %1").arg(rodada + 1)) : "");
+            std::fflush(stdout);
+            QProcess filho;
+            filho.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            filho.start(QCoreApplication::applicationFilePath(), args);
+            filho.waitForFinished(-1);
+            if (filho.exitStatus() != QProcess::NormalExit || filho.exitCode() != 0) {
+                std::fprintf(stderr, "o tamanho %lld falhou\n", tamanhos[i]);
+                return 1;
+            }
+            QHash<QString, double> destaVez;
+            for (const QString &linha : QString::fromUtf8(filho.readAllStandardOutput()).split(u'\n')) {
+                const QStringList c = linha.split(u'\t');
+                if (c.size() == 3 && c[0] == u"MEDIDA") {
+                    if (!valores.contains(c[1])) {
+                        ordem << c[1];
+                        valores[c[1]].resize(int(tamanhos.size()));
+                    }
+                    destaVez[c[1]] += c[2].toDouble(); // two statements that read the same when cut short
+                } else if (!linha.isEmpty()) {
+                    std::printf("%s\n", qPrintable(linha));
+                }
+            }
+            for (auto it = destaVez.cbegin(); it != destaVez.cend(); ++it)
+                valores[it.key()][i] << it.value();
         }
-    }
     std::printf("\n%-100s", "medida");
     for (qint64 t : tamanhos)
         std::printf(" %12s", qPrintable(tamanho(t)));
     std::printf("  maior/menor\n");
+    if (rodadas > 1)
+        std::printf("(mediana de %d rodadas)\n", rodadas);
     for (const QString &nome : ordem) {
-        QList<double> v = valores.value(nome);
-        while (v.size() < tamanhos.size())
-            v << NAN;
+        QList<double> v;
+        for (const QList<double> &r : valores.value(nome))
+            v << (r.isEmpty() ? NAN : percentil(r, 50));
         // Statements that cost nothing at any size are left out.
         if (nome.startsWith(QLatin1String("comando:")) && *std::max_element(v.begin(), v.end(), [](double a, double b) {
                 return std::isnan(a) || (!std::isnan(b) && a < b);
