@@ -128,9 +128,47 @@ SessaoHttp::SessaoHttp()
 {
     iniciaCurl();
     m_curl = curl_easy_init();
+    m_multi = curl_multi_init(); // keeps the open connections between requests
 }
 
-SessaoHttp::~SessaoHttp() { curl_easy_cleanup(static_cast<CURL *>(m_curl)); }
+SessaoHttp::~SessaoHttp()
+{
+    curl_easy_cleanup(static_cast<CURL *>(m_curl));
+    curl_multi_cleanup(static_cast<CURLM *>(m_multi));
+}
+
+// Runs the transfer, waking at least every 50 ms so that the read bound,
+// checked in the progress callback, holds to tens of milliseconds
+// (curl_easy_perform lets an idle transfer sleep about a second between
+// checks, so a 1000 ms bound could let a 1500 ms answer through).
+int SessaoHttp::transfere()
+{
+    CURL *c = static_cast<CURL *>(m_curl);
+    CURLM *m = static_cast<CURLM *>(m_multi);
+    if (curl_multi_add_handle(m, c) != CURLM_OK)
+        return CURLE_FAILED_INIT;
+    CURLcode codigo = CURLE_OK;
+    int correndo = 1;
+    CURLMcode mc = CURLM_OK;
+    while (mc == CURLM_OK) {
+        mc = curl_multi_perform(m, &correndo);
+        if (mc != CURLM_OK || !correndo)
+            break;
+#if LIBCURL_VERSION_NUM >= 0x074200
+        mc = curl_multi_poll(m, nullptr, 0, 50, nullptr);
+#else
+        mc = curl_multi_wait(m, nullptr, 0, 50, nullptr);
+#endif
+    }
+    if (mc != CURLM_OK)
+        codigo = CURLE_FAILED_INIT;
+    int restantes = 0;
+    while (CURLMsg *msg = curl_multi_info_read(m, &restantes))
+        if (msg->msg == CURLMSG_DONE && msg->easy_handle == c)
+            codigo = msg->data.result;
+    curl_multi_remove_handle(m, c);
+    return codigo;
+}
 
 RespostaHttp SessaoHttp::executa(const QByteArray &metodo, const QString &url, const Cabecalhos &cabecalhos, const QByteArray &corpo)
 {
@@ -187,7 +225,7 @@ RespostaHttp SessaoHttp::executa(const QByteArray &metodo, const QString &url, c
     lista = curl_slist_append(lista, "Expect:"); // no 100-continue round trip
     curl_easy_setopt(c, CURLOPT_HTTPHEADER, lista);
 
-    const CURLcode codigo = curl_easy_perform(c);
+    const CURLcode codigo = CURLcode(transfere());
     curl_easy_setopt(c, CURLOPT_HTTPHEADER, nullptr);
     curl_slist_free_all(lista);
     if (codigo != CURLE_OK)

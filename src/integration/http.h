@@ -60,7 +60,9 @@ public:
     RespostaHttp executa(const QByteArray &metodo, const QString &url, const Cabecalhos &cabecalhos, const QByteArray &corpo);
 
 private:
+    int transfere(); // a CURLcode
     void *m_curl;
+    void *m_multi;
 };
 
 // The token-header client: custom request headers, fixed bounds, and like

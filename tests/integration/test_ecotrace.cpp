@@ -4,6 +4,7 @@
 #include "apoiointegracao.h"
 
 #include "integration/bancos.h"
+#include "integration/http.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -160,6 +161,24 @@ private slots:
         QVERIFY(!t.cliente()->AtualizaPesoResgateEcotraceMETODO(ds.get()));
         QCOMPARE(t.mensagensDoLog(), vezes(3, mensagem.contains(u"%1") ? mensagem.arg(t.ecotrace.porta()) : mensagem));
         QVERIFY(IntegracaoTeste::pedidos(t.ecotrace, QStringLiteral("/Ecotrace/AtualizaPesoResgate")).isEmpty());
+    }
+
+    // The read bound holds to the tens of milliseconds: an answer twice as
+    // late as the bound never gets through.
+    void limiteDeLeitura()
+    {
+        IntegracaoTeste t;
+        sim::ModoSimulador m;
+        m.atrasoMs = 600;
+        t.modoEcoTrace(m);
+        integracao::SessaoHttp sessao;
+        sessao.limites.lerMs = 300;
+        try {
+            sessao.executa("POST", t.ecotrace.url() + QStringLiteral("/Ecotrace/Autenticacao"), {}, "{}");
+            QFAIL("a resposta atrasada passou do limite de leitura");
+        } catch (const integracao::ErroTransporte &e) {
+            QCOMPARE(e.mensagem(), QStringLiteral("Tempo de espera da resposta de 127.0.0.1:%1 esgotado (300 ms)").arg(t.ecotrace.porta()));
+        }
     }
 
     void corposDeErro_data()
