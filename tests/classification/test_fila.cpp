@@ -35,6 +35,13 @@ class TestFila : public QObject, protected teste::TelaDemo {
         sessao->configurar(QStringLiteral("integracao/fila_pausa_ms"), QStringLiteral("200"));
         sessao->configurar(QStringLiteral("integracao/fila_pausa_max_ms"), QStringLiteral("800"));
     }
+    // The traceability service refusing connections, or answering again.
+    void servicoFora(bool fora)
+    {
+        sim::ModoSimulador modo;
+        modo.fora = fora;
+        ecotrace->servico().defineModo(modo);
+    }
     // What reached the service, in order, as "resource/sequence/banda".
     QStringList recebidos()
     {
@@ -114,9 +121,7 @@ private slots:
     void servicoForaEDepoisDeVolta()
     {
         ligaFila();
-        sim::ModoSimulador fora;
-        fora.fora = true;
-        ecotrace->servico().defineModo(fora);
+        servicoFora(true);
         auto t = abrir();
         QVERIFY(t->lblRastreabilidade->isVisible());
         QCOMPARE(t->lblRastreabilidade->text(), QStringLiteral("Rastreabilidade: 0 pendentes"));
@@ -155,7 +160,7 @@ private slots:
         }
         QTRY_VERIFY(t->lblRastreabilidade->property("atrasada").toBool());
 
-        ecotrace->servico().defineModo({});
+        servicoFora(false);
         QTRY_COMPARE_WITH_TIMEOUT(pendentes(), 0, 15000);
         QCOMPARE(recebidos(), ordem);
         QTRY_COMPARE(t->lblRastreabilidade->text(), QStringLiteral("Rastreabilidade: 0 pendentes"));
@@ -176,9 +181,7 @@ private slots:
     void reabrirEnviaOQueFicou()
     {
         ligaFila();
-        sim::ModoSimulador fora;
-        fora.fora = true;
-        ecotrace->servico().defineModo(fora);
+        servicoFora(true);
         {
             auto t = abrir();
             gravaLado(*t, QStringLiteral("1050"), QStringLiteral("A"));
@@ -187,7 +190,7 @@ private slots:
             QVERIFY(!integracao::remetenteAtivo());
         }
         QCOMPARE(pendentes(), 1);
-        ecotrace->servico().defineModo({});
+        servicoFora(false);
         QTest::qWait(500);
         QCOMPARE(recebidos(), QStringList());
         auto t = abrir();
@@ -265,9 +268,7 @@ private slots:
         const QStringList confirmados = recebidos();
         QVERIFY(!confirmados.isEmpty());
         // Three with the service down: queued, tried, failed.
-        sim::ModoSimulador fora;
-        fora.fora = true;
-        ecotrace->servico().defineModo(fora);
+        servicoFora(true);
         for (int i = 2; i < 5; ++i)
             le(lados[i]);
         QTRY_VERIFY_WITH_TIMEOUT(linhasLog(QStringLiteral("Falha na Execução")) >= 3, 15000);
@@ -278,7 +279,7 @@ private slots:
         QCOMPARE(pendentes(), naFila);
 
         // Restarted with the service back.
-        ecotrace->servico().defineModo({});
+        servicoFora(false);
         auto segundo = hospedeiro();
         QTRY_COMPARE_WITH_TIMEOUT(pendentes(), 0, 20000);
         QTest::qWait(500);
