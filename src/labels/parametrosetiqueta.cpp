@@ -37,6 +37,18 @@ QString resolucaoImpressora(db::Connection &conexao)
     return db::displayText(q.value(0), q.field(0).type);
 }
 
+// The bar's position, painted with the screen's next pass like any other
+// change. QProgressBar paints at once on reaching its minimum or maximum,
+// which here is every label: a full repaint of the screen under the bar that
+// nobody sees, as the bar is hidden as soon as the labels are sent.
+void posicionaIndicador(QProgressBar *indicador, int posicao)
+{
+    const bool pinta = indicador->updatesEnabled();
+    indicador->setUpdatesEnabled(false);
+    indicador->setValue(posicao);
+    indicador->setUpdatesEnabled(pinta);
+}
+
 int valorHex(char c)
 {
     if (c >= '0' && c <= '9')
@@ -153,7 +165,7 @@ bool TParametrosEtiquetaList::ImprimeEtiquetaZPL(const QString &porta, const QSt
         if (indicador) {
             indicador->show();
             indicador->setMaximum(1);
-            indicador->setValue(0);
+            posicionaIndicador(indicador, 0);
         }
         QStringList colunas;
         for (int c = 0; c < consulta.fieldCount(); ++c)
@@ -165,7 +177,7 @@ bool TParametrosEtiquetaList::ImprimeEtiquetaZPL(const QString &porta, const QSt
                 valores << db::displayText(consulta.value(c), consulta.field(c).type);
             EnviaTextoImpressora(PreencheModeloEtiqueta(modelo, colunas, valores), porta);
             if (indicador)
-                indicador->setValue(indicador->value() + 1);
+                posicionaIndicador(indicador, indicador->value() + 1);
         }
     } catch (...) {
         encerramento();

@@ -14,6 +14,18 @@
 using namespace korva;
 using namespace korva::teste;
 
+// Paint events a widget received.
+struct ContaPinturas : QObject {
+    int vezes = 0;
+    explicit ContaPinturas(QWidget &w) { w.installEventFilter(this); }
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++vezes;
+        return false;
+    }
+};
+
 class TestModelos : public QObject {
     Q_OBJECT
 
@@ -171,12 +183,21 @@ private slots:
         carregador.bind(QStringLiteral("DATA_ABATE"), kDataAbate, db::FieldType::DateTime);
         carregador.bind(QStringLiteral("EMPRESA"), 1, db::FieldType::Float);
         QProgressBar barra;
+        barra.setValue(1); // where the last job left it
         barra.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&barra));
+        ContaPinturas pinturas(barra);
         QVERIFY(ImprimeEtiquetaDeQuery(&barra, carregador, QStringLiteral("LPT1"), QString(), 12));
         const QList<QByteArray> etiquetas = impressora.porConexao(3);
         QCOMPARE(etiquetas, (QList<QByteArray>{"^XA^FDTRASEIRO 0123/57^FS^XZ\r\n", "^XA^FDPONTA AGULHA 0123/57^FS^XZ\r\n",
                                               "^XA^FDDIANTEIRO 0123/57^FS^XZ\r\n"}));
         QVERIFY(barra.isHidden());
+        // The bar went through its positions without stopping the job to
+        // paint each one, and paints again as any widget does.
+        QCOMPARE(barra.maximum(), 1);
+        QCOMPARE(barra.value(), 1);
+        QCOMPARE(pinturas.vezes, 0);
+        QVERIFY(barra.updatesEnabled());
     }
 
     void parametroMinusculoComTipoDaLista()
