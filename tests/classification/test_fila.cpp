@@ -255,9 +255,14 @@ private slots:
                        .toInt()
                 == 1;
         };
+        // A whole carcass goes out as bandas 1 and 2, queued after the
+        // commit: each read waits for its two items too.
+        int itens = 0;
         auto le = [&](const dbtool::LadoLivre &l) {
             pty->enviar(l.codigo.toLatin1() + "\r");
             QTRY_VERIFY_WITH_TIMEOUT(gravado(l), 20000);
+            itens += 2;
+            QTRY_COMPARE_WITH_TIMEOUT(int(itensDaFila().size()), itens, 20000);
         };
 
         auto primeiro = hospedeiro();
@@ -273,7 +278,7 @@ private slots:
             le(lados[i]);
         QTRY_VERIFY_WITH_TIMEOUT(linhasLog(QStringLiteral("Falha na Execução")) >= 3, 15000);
         const int naFila = pendentes();
-        QVERIFY(naFila >= 3);
+        QCOMPARE(naFila, 6);
         primeiro->kill();
         QVERIFY(primeiro->waitForFinished(10000));
         QCOMPARE(pendentes(), naFila);
