@@ -45,7 +45,6 @@
 #include <QTimer>
 #include <algorithm>
 #include <tuple>
-#include <cmath>
 #include <cstdio>
 
 using namespace korva;

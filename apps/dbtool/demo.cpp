@@ -575,14 +575,14 @@ qint64 gerarHistorico(Fixture &f, const QDate &ate, int dias, int carcacasPorDia
     // cut in the middle is thrown away, not repaired); the modes come back
     // afterwards.
     QList<QPair<QString, QVariant>> modos;
-    qint64 cache = 0; // the connection's page cache, the same for every file
+    // The connection's page cache, the same for every file.
+    const qint64 cache = e->runNative(s("PRAGMA main.cache_size"), {}).rows.value(0).value(0).toLongLong();
     for (const QString &nome : db::EmbeddedEngine::schemas() + QStringList{s("main")}) {
         modos << qMakePair(nome, e->runNative(s("PRAGMA %1.journal_mode").arg(nome), {}).rows.value(0).value(0));
         e->runNative(s("PRAGMA %1.journal_mode = OFF").arg(nome), {});
         e->runNative(s("PRAGMA %1.synchronous = OFF").arg(nome), {});
         // Indexes whose keys come in no order (address, weight) need room to
         // be built without rereading their pages.
-        cache = e->runNative(s("PRAGMA %1.cache_size").arg(nome), {}).rows.value(0).value(0).toLongLong();
         e->runNative(s("PRAGMA %1.cache_size = -262144").arg(nome), {});
     }
 

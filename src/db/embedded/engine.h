@@ -1,9 +1,10 @@
 #pragma once
 // The embedded engine: the stand-in for the plant's Oracle database. One
 // SQLite file per KORVA schema (its tables and its sequences), attached to
-// one connection, plus "main.db" (database users, roles and DUAL). Statements arrive in Oracle's
-// dialect and go through the adapter; anonymous PL/SQL blocks run through a
-// small interpreter; the database routines are implemented in routines.cpp.
+// one connection, plus "main.db" (database users, roles and DUAL).
+// Statements arrive in Oracle's dialect and go through the adapter; anonymous
+// PL/SQL blocks run through a small interpreter; the database routines are
+// implemented in routines.cpp.
 #include "db/embedded/adapter.h"
 #include "db/resultset.h"
 
