@@ -18,7 +18,7 @@
 //     --historico N one size only, with its figures as "MEDIDA" lines (what
 //                   the table reads)
 // The traceability hand-off runs against the simulator, in a thread.
-#include "classification/consultas.h"
+#include "regras/enderecamento.h"
 #include "classification/tf_classificacaofinal.h"
 #include "db/connection.h"
 #include "db/embedded/adapter.h"
@@ -321,7 +321,7 @@ void equivalencia(dbtool::Fixture &fx)
     for (int r = 0; r < e.recordCount(); ++r)
         enderecos << e.valueAt(r, QStringLiteral("ID_ENDERECO_ALMOXARIFADO"));
 
-    Comparacao capacidade{kCapacidadeEnderecoOriginal, sql::CapacidadeEndereco,
+    Comparacao capacidade{kCapacidadeEnderecoOriginal, regras::sql::CapacidadeEndereco,
                           {"ID_CAMARA", "DESCRICAO", "BUSCA", "ALOCADO", "TIPO_ENDERECO", "CODIGO_ALMOXARIFADO", "NUMERO_POSICOES",
                            "MODO_ARMAZENAGEM", "PERMITE_MISTURAR_PRODUTOS", "QUANTIDADE_ENDERECADA", "QTDE_ENDERECADA",
                            "NUMERO_POSICOES_DISPONIVEL"}};
@@ -343,8 +343,8 @@ void equivalencia(dbtool::Fixture &fx)
     // address's weighings drive the search, not the company's history). For
     // the comparison every address refuses mixing and some weighings miss a
     // side's weight, inside a transaction undone afterwards.
-    Comparacao mistura{QString(sql::ProdutosEndereco).replace(QStringLiteral("+R.CODIGO_EMPRESA"), QStringLiteral("R.CODIGO_EMPRESA")),
-                       sql::ProdutosEndereco,
+    Comparacao mistura{QString(regras::sql::ProdutosEndereco).replace(QStringLiteral("+R.CODIGO_EMPRESA"), QStringLiteral("R.CODIGO_EMPRESA")),
+                       regras::sql::ProdutosEndereco,
                        {"SEQUENCIAL_PRODUTO", "CODIGO_PRODUTO", "DESCRICAO", "QUANTIDADE_ENDERECADA", "SEQUENCIAL_PRODUTO_LEITURA"}};
     fx.begin();
     fx.exec(QStringLiteral("UPDATE KORVA_MAT.ENDERECO_ALMOXARIFADO SET PERMITE_MISTURAR_PRODUTOS = 0"));
@@ -379,7 +379,7 @@ void misturaDeProdutos(dbtool::Fixture &fx, bool comPlano)
         for (int banda : {0, 1}) {
             QElapsedTimer t;
             t.start();
-            db::Query q(fx.conexao(), sql::ProdutosEndereco);
+            db::Query q(fx.conexao(), regras::sql::ProdutosEndereco);
             q.bind(QStringLiteral("ID_ENDERECO"), e.valueAt(r, QStringLiteral("ID_ENDERECO_ALMOXARIFADO")), db::FieldType::Float);
             q.bind(QStringLiteral("ID_ESPECIE_GADO"), 1, db::FieldType::Float);
             q.bind(QStringLiteral("CODIGO_EMPRESA"), 1, db::FieldType::Integer);
@@ -392,7 +392,7 @@ void misturaDeProdutos(dbtool::Fixture &fx, bool comPlano)
     medida(QStringLiteral("mistura de produtos, endereço que não mistura, mediana (ms)"), percentil(ms, 50));
     medida(QStringLiteral("mistura de produtos, endereço que não mistura, máx (ms)"), percentil(ms, 100));
     if (comPlano)
-        planos({sql::ProdutosEndereco});
+        planos({regras::sql::ProdutosEndereco});
 }
 
 // One size: the demo day after `historico` carcasses of history.

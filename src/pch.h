@@ -1,5 +1,5 @@
-// Precompiled header of the library and the tests: the Qt classes most
-// units use. Units still include what they use.
+// Precompiled header of the widget-free libraries and the tests: the Qt
+// classes most units use. Units still include what they use.
 #pragma once
 #include <QDate>
 #include <QDateTime>
@@ -11,10 +11,3 @@
 #include <QVector>
 #include <functional>
 #include <memory>
-#ifdef __cplusplus
-#include <QWidget>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QComboBox>
-#endif

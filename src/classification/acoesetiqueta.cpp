@@ -11,6 +11,7 @@
 #include "labels/tf_classificacaofinalportasimpressoras.h"
 #include "labels/tf_classificacaofinalsegundavia.h"
 #include "labels/tf_impressaogrf7.h"
+#include "regras/etiquetas.h"
 #include "session/globallibrary.h"
 #include "ui/modelorowset.h"
 
@@ -22,9 +23,6 @@
 namespace korva::classificacao {
 
 namespace {
-
-const QString kSemLayout = QStringLiteral("É necessário informar o layout e quantidade de etiquetas\r"
-                                          " a ser impressa no programa \"Parâmetros Compra de Gado\" !");
 
 // Blank labels wait this long before the first copy.
 constexpr unsigned long kEsperaEtiquetaBrancoMs = 1500;
@@ -44,31 +42,15 @@ void TF_ClassificacaoFinal::ConfiguraImpressaoEtiquetas()
     TImprimeEtqClass &job = *vImpressaoEtq;
     job.FExecLayoutImpressaoDataUtilizacao = true;
     job.FExecRegistraImpressao = true;
-    job.FIDLayout = Q_Parametros.inteiro(QStringLiteral("LAYOUT_ETIQUETA_CLASSIFICACAO"));
+    job.FIDLayout = Q_Parametros.idLayoutEtiqueta();
     job.FDataAbate = dataAbate();
-    job.FQtdeEtiqueta = Q_Parametros.inteiro(QStringLiteral("QUANTIDADE_ETIQUETAS"), 1);
+    job.FQtdeEtiqueta = Q_Parametros.quantidadeEtiquetas();
     job.FConfig[0].Porta = cmbPorta1->currentText();
     job.FConfig[1].Porta = cmbPorta2->currentText();
-    job.FConfig[0].Pecas.clear();
-    job.FConfig[1].Pecas.clear();
-    job.FImpressaoSimultanea = Q_Parametros.inteiro(QStringLiteral("UTILIZA_ETIQUETAS_SIMULTANEAS")) == 1 && !cmbPorta2->currentText().isEmpty();
-    if (!job.FImpressaoSimultanea) {
-        job.FConfig[0].Pecas = QStringLiteral("1,2,3");
-        return;
-    }
-    auto pecas = [this](const char *prefixo) {
-        QString p;
-        if (Q_Parametros.inteiro(QStringLiteral("IMPRIMIR_%1_TRASEIRO").arg(QLatin1String(prefixo))) > 0)
-            p += QStringLiteral("1,");
-        if (Q_Parametros.inteiro(QStringLiteral("IMPRIMIR_%1_PONTA_AGULHA").arg(QLatin1String(prefixo))) > 0)
-            p += QStringLiteral("2,");
-        if (Q_Parametros.inteiro(QStringLiteral("IMPRIMIR_%1_DIANTEIRO").arg(QLatin1String(prefixo))) > 0)
-            p += QStringLiteral("3,");
-        p.chop(1);
-        return p;
-    };
-    job.FConfig[0].Pecas = pecas("P1");
-    job.FConfig[1].Pecas = pecas("P2");
+    const regras::DistribuicaoEtiquetas d = regras::distribuiEtiquetas(Q_Parametros, cmbPorta2->currentText());
+    job.FImpressaoSimultanea = d.simultanea;
+    job.FConfig[0].Pecas = d.pecas[0];
+    job.FConfig[1].Pecas = d.pecas[1];
 }
 
 void TF_ClassificacaoFinal::cmbPorta1Change()
@@ -79,16 +61,8 @@ void TF_ClassificacaoFinal::cmbPorta1Change()
 
 void TF_ClassificacaoFinal::ValidaLayoutEtiqueta()
 {
-    if (Q_Parametros.nulo(QStringLiteral("LAYOUT_ETIQUETA_CLASSIFICACAO"))) {
-        ExibeMensagem(kSemLayout, 18);
+    if (!aceita(regras::layoutEtiqueta(Q_Parametros)))
         throw Abortado();
-    }
-    if (Q_Parametros.inteiro(QStringLiteral("LAYOUT_ATIVO")) == 0) {
-        ExibeMensagem(QStringLiteral("O Layout (") + Q_Parametros.texto(QStringLiteral("LAYOUT_ETIQUETA_CLASSIFICACAO"))
-                          + QStringLiteral(") parametrizado nos Parâmetros de Compra Gado, encontra-se \"Inativo\"!"),
-                      10);
-        throw Abortado();
-    }
 }
 
 void TF_ClassificacaoFinal::ImprimeEtiquetasGravacao()
@@ -96,9 +70,8 @@ void TF_ClassificacaoFinal::ImprimeEtiquetasGravacao()
     nImprimiu = 0;
     if (vErro)
         return;
-    if (Q_Parametros.inteiro(QStringLiteral("MODO_CLASSIFICACAO_FINAL")) == 0
-        && Q_Parametros.inteiro(QStringLiteral("LOCAL_IMP_ETQ_RASTREABILIDADE")) != 0)
-        return; // classified here, labelled at the traceability printing place
+    if (!regras::etiquetaNaGravacao(Q_Parametros))
+        return;
     ValidaLayoutEtiqueta(); // its refusal ends the save here
     try {
         TImprimeEtqClass &job = trabalho(vImpressaoEtq);
@@ -168,12 +141,12 @@ void TF_ClassificacaoFinal::SegundaVia(const QString &pCodigo_Barra, const QStri
 void TF_ClassificacaoFinal::b_EtiquetaBrancoClick()
 {
     TF_ClassificacaoFinalLayout dlg(this);
-    const int layout = Q_Parametros.inteiro(QStringLiteral("LAYOUT_ETIQUETA_CLASSIFICACAO"));
+    const int layout = Q_Parametros.idLayoutEtiqueta();
     dlg.defineLayout(layout, Global_Library
                                  ->BuscaCampo(QStringLiteral("KORVA_VEN.LAYOUT_EXP"), QStringLiteral("DESCRICAO"),
                                               QStringLiteral("ID_LAYOUT_EXP"), QStringLiteral("ATIVO = 1"), layout)
                                  .toString());
-    const bool simultanea = Q_Parametros.inteiro(QStringLiteral("UTILIZA_ETIQUETAS_SIMULTANEAS")) == 1;
+    const bool simultanea = Q_Parametros.etiquetasSimultaneas();
     if (simultanea) {
         for (QComboBox *c : {cmbPorta1, cmbPorta2})
             dlg.adicionaPortaSelecionada(*c);
@@ -194,7 +167,7 @@ void TF_ClassificacaoFinal::b_EtiquetaBrancoClick()
 void TF_ClassificacaoFinal::ImprimeEtiquetaBranco()
 {
     if (layout_impressao == 0) {
-        ExibeMensagem(kSemLayout, 18);
+        ExibeMensagem(regras::semLayoutEtiqueta(), 18);
         return;
     }
     const int copias = qtdeEtiquetasBranco == 0 ? 1 : qtdeEtiquetasBranco;
@@ -260,7 +233,7 @@ void TF_ClassificacaoFinal::B_CarregarGRFClick()
 {
     Global_Library->LimpaClausulaIn(TF_ImpressaoGRF7::kChaveLayouts);
     Global_Library->InsereClausulaIn(TF_ImpressaoGRF7::kChaveLayouts,
-                                     double(Q_Parametros.inteiro(QStringLiteral("LAYOUT_ETIQUETA_CLASSIFICACAO"))));
+                                     double(Q_Parametros.idLayoutEtiqueta()));
     TF_ImpressaoGRF7 dlg(this);
     dlg.executar();
 }

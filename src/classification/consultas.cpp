@@ -16,15 +16,6 @@ const QString LinhaProducao = QStringLiteral(
     " FETCH FIRST 1 ROWS ONLY");
 
 // The label layout is an inner join: without a valid layout there is no row.
-const QString Parametros = QStringLiteral(
-    "SELECT P.*, L.ATIVO LAYOUT_ATIVO, I.NOME DESC_API_CLASS_AUTO_CARCACA,\n"
-    "       Q.DESCRICAO DESCR_QUAL_PADRAO_CARCACA\n"
-    "  FROM KORVA_PEC.PARAMETROS P\n"
-    "  JOIN KORVA_VEN.LAYOUT_EXP L ON L.ID_LAYOUT_EXP = P.LAYOUT_ETIQUETA_CLASSIFICACAO\n"
-    "  LEFT JOIN KORVA_MAT.INTEGRACAO_API I ON I.ID_INTEGRACAO_API = P.ID_API_CLASS_AUTO_CARCACA\n"
-    "  LEFT JOIN KORVA_PEC.QUALIDADE_CARCACA Q ON Q.ID_QUALIDADE_CARCACA = P.ID_QUALIDADE_CARCACA_IA\n"
-    " WHERE P.CODIGO_EMPRESA = :EMPRESA");
-
 const QString ParametroBalanca = QStringLiteral(
     "SELECT QTDE_IMPRESSORAS_ESTACAO, PORTA_IMPRESSORA_1, PORTA_IMPRESSORA_2, ID_PARAMETRO_BALANCA\n"
     "  FROM KORVA_PCP.PARAMETRO_BALANCA\n"
@@ -195,94 +186,6 @@ const QString CarcacasClassificadas = QStringLiteral(
     "   AND NVL(R.CLASSIFICADO_DIF_BANDA_B, 0) = :classificado_dif\n"
     "   AND NVL(C.PESO2, 0) = 0\n"
     " ORDER BY 6 DESC, 2 DESC");
-
-// The newest side of the date already weighed, for the band order check.
-const QString UltimaCarcacaPesada = QStringLiteral(
-    "SELECT R.SEQUENCIA_ABATE, DECODE(P.UTILIZA_DESCLASSIFICACAO_BANDA, 1, 'A', 'AB') BANDA, R.DATA_CLASSIFICACAO DATA_HORA\n"
-    "  FROM KORVA_PEC.REGISTRO_ABATE R\n"
-    "  JOIN KORVA_PEC.PARAMETROS P ON P.CODIGO_EMPRESA = R.CODIGO_EMPRESA\n"
-    " WHERE R.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
-    "   AND R.DATA_ABATE = :DATA_ABATE\n"
-    "   AND R.ID_CARCACA_PESAGEM IS NOT NULL\n"
-    "   AND NVL(R.CLASSIFICADO_DIF, 0) = :CLASSIFICADO_DIF\n"
-    "   AND R.CLASSIFICADO = 1\n"
-    "   AND R.PROCEDENCIA_FINAL IS NOT NULL\n"
-    "UNION ALL\n"
-    "SELECT R.SEQUENCIA_ABATE, 'B' BANDA, R.DATA_CLASS_BANDA_B DATA_HORA\n"
-    "  FROM KORVA_PEC.REGISTRO_ABATE R\n"
-    "  JOIN KORVA_PEC.PARAMETROS P ON P.CODIGO_EMPRESA = R.CODIGO_EMPRESA\n"
-    " WHERE R.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
-    "   AND R.DATA_ABATE = :DATA_ABATE\n"
-    "   AND R.ID_CARCACA_PESAGEM IS NOT NULL\n"
-    "   AND NVL(R.CLASSIFICADO_DIF, 0) = :CLASSIFICADO_DIF\n"
-    "   AND P.UTILIZA_DESCLASSIFICACAO_BANDA = 1\n"
-    "   AND R.CLASSIFICADO_BANDA_B = 1\n"
-    "   AND R.PROCEDENCIA_FINAL_B IS NOT NULL\n"
-    " ORDER BY 3 DESC, 1 DESC\n"
-    " FETCH FIRST 1 ROWS ONLY");
-
-// Badge of the highest classified sequence of the date (the label reprint's).
-static QString ultimoCracha(bool porEmpresa)
-{
-    const QString empresa = porEmpresa ? QStringLiteral("   AND R.CODIGO_EMPRESA = :CODIGO_EMPRESA\n") : QString();
-    const QString empresa2 = porEmpresa ? QStringLiteral("                                AND R2.CODIGO_EMPRESA = :CODIGO_EMPRESA\n") : QString();
-    return QStringLiteral("SELECT REPLACE(R.CRACHA, '/' || R.SEQUENCIA_ABATE, '') ULTIMO_CRACHA\n"
-                          "  FROM KORVA_PEC.REGISTRO_ABATE R\n"
-                          " WHERE R.DATA_ABATE = :DATA_ABATE\n"
-                          "   AND NVL(R.CLASSIFICADO_DIF, 0) = :CLASSIFICADO_DIF\n")
-        + empresa
-        + QStringLiteral("   AND R.SEQUENCIA_ABATE = (SELECT MAX(R2.SEQUENCIA_ABATE) FROM KORVA_PEC.REGISTRO_ABATE R2\n"
-                         "                              WHERE R2.DATA_ABATE = :DATA_ABATE\n"
-                         "                                AND R2.DATA_CLASSIFICACAO IS NOT NULL\n"
-                         "                                AND R2.USUARIO_CLASSIFICACAO IS NOT NULL\n")
-        + empresa2 + QStringLiteral("                            )");
-}
-const QString UltimoCracha = ultimoCracha(false);
-const QString UltimoCrachaEmpresa = ultimoCracha(true);
-
-// Classification of the highest classified sequence of a day.
-static QString preSelecao(bool porEmpresa)
-{
-    const QString empresa = porEmpresa ? QStringLiteral("   AND R.CODIGO_EMPRESA = :CODIGO_EMPRESA\n") : QString();
-    const QString empresa2 = porEmpresa ? QStringLiteral("                                AND R2.CODIGO_EMPRESA = :CODIGO_EMPRESA\n") : QString();
-    return QStringLiteral("SELECT R.ID_ESPECIE, R.ID_TIPIFICACAO_CARCACA, R.ID_TIPIFICACAO, R.ID_QUALIDADE, R.ID_IDADE, R.ID_LOTE_ABATE\n"
-                          "  FROM KORVA_PEC.REGISTRO_ABATE R\n"
-                          " WHERE R.DATA_ABATE = :DATA_ABATE\n")
-        + empresa
-        + QStringLiteral("   AND R.SEQUENCIA_ABATE = (SELECT MAX(R2.SEQUENCIA_ABATE) FROM KORVA_PEC.REGISTRO_ABATE R2\n"
-                         "                              WHERE R2.DATA_ABATE = :DATA_ABATE\n"
-                         "                                AND R2.CLASSIFICADO = 1\n")
-        + empresa2 + QStringLiteral("                            )");
-}
-const QString PreSelecao = preSelecao(false);
-const QString PreSelecaoEmpresa = preSelecao(true);
-
-// The record of a side still to be classified, with its lot and destinations.
-const QString Registro = QStringLiteral(
-    "SELECT R.ID_REGISTRO_ABATE, R.ID_LOTE_ABATE, L.NUMERO_LOTE, L.SEQUENCIA, R.SEQUENCIA_ABATE, R.DATA_ABATE, R.CRACHA,\n"
-    "       R.ID_ESPECIE, R.ID_TIPIFICACAO, R.ID_QUALIDADE, R.CLASSIFICADO, R.ID_TIPIFICACAO_CARCACA,\n"
-    "       R.SEQUENCIA_CLASSIFICACAO, R.ID_ENDERECO_ALMOXARIFADO, R.ID_CARCACA_PESAGEM, R.ID_IDADE,\n"
-    "       R.ID_NOMENCLATURA_ABATE, E.DESCRICAO DESCRICAO_ESPECIE, R.ID_RACA, R.USUARIO_CLASSIFICACAO, R.NUMERO_BRINCO,\n"
-    "       R.MOTIVO_DESCLASSIFICACAO, R.ID_DIA, R.CLASSIFICADO_DIF, R.CLASSIFICADO_DIF_BANDA_B, R.ULTIMO_PONTO_ATUALIZADO,\n"
-    "       NVL(R.PROCEDENCIA_FINAL, L.ID_DESTINO_ABATE) ID_DESTINO_ABATE,\n"
-    "       NVL(D.EXIGENCIA_CRONOLOGIA, DR.EXIGENCIA_CRONOLOGIA) EXIGENCIA_CRONOLOGIA,\n"
-    "       NVL(D.MES_MININO_CRONOLOGIA, DR.MES_MININO_CRONOLOGIA) MES_MININO_CRONOLOGIA,\n"
-    "       NVL(D.MES_MAXIMO_CRONOLOGIA, DR.MES_MAXIMO_CRONOLOGIA) MES_MAXIMO_CRONOLOGIA,\n"
-    "       NVL(D.MOTIVO_DESCLASS_CRONOLOGIA, DR.MOTIVO_DESCLASS_CRONOLOGIA) MOTIVO_DESCLASS_CRONOLOGIA,\n"
-    "       R.USUARIO_CLASS_BANDA_B, R.DATA_CLASS_BANDA_B, R.CLASSIFICADO_BANDA_B, R.ULTIMA_BANDA_CLASSIFICADA,\n"
-    "       R.ID_TIPIFICACAO_B, R.ID_QUALIDADE_B, R.ID_CLASSIFICACAO_AUTO, R.ID_CLASSIFICACAO_AUTO_B,\n"
-    "       R.PROCEDENCIA_CLASSFINAL, R.PROCEDENCIA_CLASSFINAL_B, R.ID_ENDERECO_ALMOXARIFADO_B, R.SEXO\n"
-    "  FROM KORVA_PEC.REGISTRO_ABATE R\n"
-    "  JOIN KORVA_PEC.LOTE_ABATE L ON L.ID_LOTE_ABATE = R.ID_LOTE_ABATE\n"
-    "  LEFT JOIN KORVA_PEC.ESPECIE_GADO E ON E.ID_ESPECIE_GADO = R.ID_ESPECIE\n"
-    "  LEFT JOIN KORVA_PEC.DESTINO_ABATE D ON D.ID_DESTINO_ABATE = L.ID_DESTINO_ABATE\n"
-    "  LEFT JOIN KORVA_PEC.DESTINO_ABATE DR ON DR.ID_DESTINO_ABATE = R.PROCEDENCIA_FINAL\n"
-    " WHERE R.DATA_ABATE = :DATA_ABATE\n"
-    "   AND R.CODIGO_EMPRESA = :CODIGO_EMPRESA\n"
-    "   AND SUBSTR(R.CRACHA,1,LENGTH(:CRACHA)) = :CRACHA\n"
-    "   AND ((:BANDA = 'A' AND NVL(R.CLASSIFICADO, 0) = 0)\n"
-    "     OR (:BANDA = 'B' AND NVL(R.CLASSIFICADO_BANDA_B, 0) = 0)\n"
-    "     OR (:BANDA = 'AB' AND NVL(R.CLASSIFICADO, 0) = 0 AND NVL(R.CLASSIFICADO_BANDA_B, 0) = 0))");
 
 const QString PermiteDigitacaoManual = QStringLiteral(
     "SELECT /*PRG #7415*/ PERMITE_DIGIT_MANUAL_CRACHA FROM KORVA_RH.FUNCIONARIO WHERE USERNAME = :USUARIO");

@@ -1,11 +1,14 @@
 // The save of a classified side: the checks before the transaction, the
 // record, the weighing, the anomaly history and the occurrences in one
 // transaction, then the hand-off, the labels and the reset for the next side.
-#include "classification/leituracodigo.h"
 #include "classification/tf_classificacaofinal.h"
 
 #include "db/connection.h"
 #include "db/erros.h"
+#include "regras/conferenciaetiqueta.h"
+#include "regras/leituracodigo.h"
+#include "regras/ocorrencias.h"
+#include "regras/valores.h"
 #include "session/globallibrary.h"
 #include "ui/modelorowset.h"
 
@@ -16,34 +19,7 @@
 
 namespace korva::classificacao {
 
-namespace {
-
-// The stored classification of the other side, when the company classifies per side.
-const QString kEspecieBandaClassificada = QStringLiteral(
-    " select r.id_especie  \n"
-    " ,case when r.classificado = 1 then 'Banda A'\n"
-    "    else 'Banda B'\n"
-    "      end banda_classificada \n"
-    " from korva_pec.registro_abate r \n"
-    "       ,korva_pec.parametros p \n"
-    "  where r.codigo_empresa = p.codigo_empresa \n"
-    "    and p.utiliza_desclassificacao_banda = 1 \n"
-    "    and r.id_registro_abate = :id_registro_abate \n"
-    "    and ((r.classificado = 1) or (r.classificado_banda_b = 1)) ");
-
-const QString kInsereOcorrencia = QStringLiteral(
-    "INSERT INTO KORVA_PEC.REGISTRO_ABATE_OCORRENCIA\n"
-    "  (ID_REGISTRO_ABATE_OCORRENCIA, ID_REGISTRO_ABATE, ID_OCORRENCIA_QUALIDADE, BANDA)\n"
-    "VALUES (KORVA_PEC.SQ_REGISTRO_ABATE_OCORRENCIA.NEXTVAL, :ID_REGISTRO_ABATE, :ID_OCORRENCIA_QUALIDADE, :BANDA)");
-
-QVariant valorSeAberto(const db::RowSet &rs, const QString &campo)
-{
-    return rs.isOpen() && !rs.isEmpty() ? rs.value(campo) : QVariant();
-}
-
-double numero(const QVariant &v) { return db::isNull(v) ? 0.0 : v.toDouble(); }
-
-} // namespace
+using namespace regras;
 
 // The hooks of the record dataset belong to the save; they are set the first
 // time a save runs (the screen's construction is not this unit's).
@@ -102,18 +78,14 @@ bool TF_ClassificacaoFinal::preparaGravacao()
         if (!cds_Registro.isOpen() || cds_Registro.isEmpty() || numero(classificado) != 0)
             return false;
     }
-    // The band: the label's 13th character, or the whole carcass.
-    const bool metodoC = Q_Parametros.texto(QStringLiteral("METODO_IDENTIFICA_ANIMAL_ABATE")) == u"C";
+    // The side: the label's 13th character, or the whole carcass.
+    const bool metodoC = Q_Parametros.metodoC();
     vBanda = metodoC ? QStringLiteral("AB") : bandaDoCodigo(cracha);
-    // The band must suit how the company classifies.
-    const int porBanda = Q_Parametros.inteiro(QStringLiteral("UTILIZA_DESCLASSIFICACAO_BANDA"));
-    if ((porBanda == 1 && vBanda == u"AB") || (porBanda == 0 && vBanda != u"AB")) {
+    // The side must suit how the company classifies.
+    if (const Resposta recusa = bandaDaEmpresa(Q_Parametros, vBanda)) {
         Global_Library->GravaLogAuditoria(EditCracha->text(), campoRegistro(QStringLiteral("ID_LOTE_ABATE")),
                                           campoRegistro(QStringLiteral("ID_REGISTRO_ABATE")));
-        if (porBanda == 1)
-            Mensagem(QStringLiteral("É necessário que a ultima posição(13) do código de barras seja A ou B da banda! "), 12);
-        else
-            Mensagem(QStringLiteral("Código de Barras Inválido!"));
+        mostraRecusa(*recusa);
         focaCracha();
         return false;
     }
@@ -134,37 +106,19 @@ bool TF_ClassificacaoFinal::preparaGravacao()
     Global_Library->GravaLogAuditoria(EditCracha->text(), cds_Registro.value(QStringLiteral("ID_LOTE_ABATE")),
                                       cds_Registro.value(QStringLiteral("ID_REGISTRO_ABATE")));
     // The label code for printing and the date printed on the label.
-    QString textoData;
-    if (metodoC) {
-        vCracha = cracha;
-        textoData = cxDateEditDataAbate->text();
-    } else {
-        vCracha = cracha.left(4);
-        textoData = cracha.mid(4, 2) + u'/' + cracha.mid(6, 2) + u'/' + cracha.mid(8, 4);
-    }
+    const CodigoEtiqueta lido = interpretaCodigo(cracha, metodoC, cxDateEditDataAbate->text());
+    vCracha = lido.cracha;
     // The label must be of the slaughter date shown.
-    const QDate data = converteData(textoData);
-    if (!data.isValid()) {
-        ExibeMensagem(QStringLiteral("Data inválida"), 18);
+    if (!aceita(dataValida(lido.textoData)))
         return false;
-    }
-    if (data != dataAbate()) {
-        Mensagem(QStringLiteral("Data Etiqueta Inválida :") + textoData, 0, true);
+    if (!aceita(dataDoAbate(lido.textoData, dataAbate()))) {
         EditCracha->clear();
         focaCracha();
         return false;
     }
     // The quality must have come from the automatic classification.
-    if (Q_Parametros.inteiro(QStringLiteral("UTILIZA_CLASS_AUTO_CARCACA")) == 1) {
-        const bool ladoB = vBanda == u"B";
-        const QVariant automatica = cds_Registro.value(ladoB ? QStringLiteral("ID_CLASSIFICACAO_AUTO_B") : QStringLiteral("ID_CLASSIFICACAO_AUTO"));
-        if (numero(automatica) == 0) {
-            Mensagem(ladoB ? QStringLiteral("Classificação automática da banda B não informada !")
-                           : QStringLiteral("Classificação automática da banda A não informada !"),
-                     15);
-            return false;
-        }
-    }
+    if (!aceita(classificacaoAutomaticaDoLado(Q_Parametros, cds_Registro, vBanda)))
+        return false;
     // Who classified: a DIF terminal or not.
     if (!FVerificaTerminalDIF)
         cds_Registro.setValue(QStringLiteral("CLASSIFICADO_DIF"), 0);
@@ -186,7 +140,7 @@ bool TF_ClassificacaoFinal::preparaGravacao()
             const QVariant especie = Global_Library->BuscaCampo(QStringLiteral("KORVA_PEC.ESPECIE_GADO"), QStringLiteral("ID_ESPECIE_GADO"),
                                                                 QStringLiteral("DESCRICAO"), QStringLiteral("ATIVO = 1"), DBEditEspecie->text());
             if (!db::isNull(especie)) {
-                if (Q_Parametros.inteiro(QStringLiteral("UTILIZA_END_CLASS_FINAL")) == 1 && !ValidaCapacidadeEndereco(idEndereco))
+                if (Q_Parametros.usaEnderecamento() && !ValidaCapacidadeEndereco(idEndereco))
                     return false;
                 if (!F_ValidaEndereco(idEndereco, especie.toDouble()))
                     return false;
@@ -194,7 +148,7 @@ bool TF_ClassificacaoFinal::preparaGravacao()
         }
     }
     // The class of a side may not differ from the other side's.
-    if (GeneroEditavel() && Q_Parametros.inteiro(QStringLiteral("CONFIRMAR_GENERO_CLAS_FINAL")) == 1
+    if (GeneroEditavel() && Q_Parametros.confirmaGenero() == 1
         && !ValidaEspecieBandaClassificada(numero(valorSeAberto(cds_Especie, QStringLiteral("ID_ESPECIE_GADO"))),
                                            numero(cds_Registro.value(QStringLiteral("ID_REGISTRO_ABATE"))))) {
         vConfirmaTransacao = false;
@@ -324,19 +278,6 @@ void TF_ClassificacaoFinal::recarregaCamara()
     }
 }
 
-bool TF_ClassificacaoFinal::ValidaEspecieBandaClassificada(double idEspecie, double idRegistroAbate)
-{
-    db::Query q(Global_Library->DBXConnection, kEspecieBandaClassificada);
-    q.bind(QStringLiteral("id_registro_abate"), idRegistroAbate, db::FieldType::Float);
-    q.open();
-    if (q.isEmpty() || numero(q.value(QStringLiteral("ID_ESPECIE"))) == idEspecie)
-        return true;
-    Mensagem(QStringLiteral("Atenção a espécie não pode ser alterada porque a ") + q.text(QStringLiteral("BANDA_CLASSIFICADA"))
-                 + QStringLiteral(" já foi classificada."),
-             12, true);
-    return false;
-}
-
 // ---------------------------------------------------------------- after posting
 
 void TF_ClassificacaoFinal::cds_RegistroAfterPost(db::RowSet &)
@@ -344,7 +285,7 @@ void TF_ClassificacaoFinal::cds_RegistroAfterPost(db::RowSet &)
     vConfirmaTransacao = true;
     vCodigoBarraUSB.clear();
     cds_Registro.applyUpdates(-1);
-    if (!vErro && Q_Parametros.inteiro(QStringLiteral("VALIDA_DESTINO_CAMARA")) == 1 && DBLookupComboBox5->isVisible())
+    if (!vErro && Q_Parametros.validaDestinoCamara() && DBLookupComboBox5->isVisible())
         ValidaDestinoCamara();
 }
 
@@ -361,17 +302,12 @@ void TF_ClassificacaoFinal::cds_RegistroAfterApplyUpdates(db::ClientDataSet &)
     }
     // The occurrences of the side.
     if (pnlOcorrenciasQualidades->isVisible() && cds_OcorrenciaQualidade.isOpen()) {
-        db::Query q(Global_Library->DBXConnection, kInsereOcorrencia);
-        const QVariant registro = cds_Registro.value(QStringLiteral("ID_REGISTRO_ABATE"));
+        regras::GravacaoOcorrencias ocorrencias(Global_Library->DBXConnection, cds_Registro.value(QStringLiteral("ID_REGISTRO_ABATE")), vBanda);
         cds_OcorrenciaQualidade.first();
         while (!cds_OcorrenciaQualidade.isEmpty()) {
-            const QVariant bandaOcorrencia = vBanda == u"AB" ? cds_OcorrenciaQualidade.value(QStringLiteral("BANDA")) : QVariant(vBanda);
-            q.bind(QStringLiteral("ID_REGISTRO_ABATE"), registro, db::FieldType::Float);
-            q.bind(QStringLiteral("ID_OCORRENCIA_QUALIDADE"), cds_OcorrenciaQualidade.value(QStringLiteral("ID_OCORRENCIA_QUALIDADE")),
-                   db::FieldType::Float);
-            q.bind(QStringLiteral("BANDA"), bandaOcorrencia, db::FieldType::String);
             try {
-                q.exec();
+                ocorrencias.grava(cds_OcorrenciaQualidade.value(QStringLiteral("ID_OCORRENCIA_QUALIDADE")),
+                                  cds_OcorrenciaQualidade.value(QStringLiteral("BANDA")));
             } catch (...) {
                 cds_OcorrenciaQualidade.remove();
                 modeloOcorrencias->recarregar();

@@ -1,11 +1,12 @@
 // Identifying a carcass side: reader packets, the badge field, command
 // barcodes and the function keys of the classification screen.
 #include "classification/consultas.h"
-#include "classification/leituracodigo.h"
 #include "classification/tf_classificacaofinal.h"
 #include "db/erros.h"
 #include "devices/portaleitor.h"
 #include "dialogs/tf_verificasenha.h"
+#include "regras/leituracodigo.h"
+#include "regras/ordembandas.h"
 #include "session/globallibrary.h"
 #include "ui/modelorowset.h"
 #include "ui/operador.h"
@@ -22,6 +23,8 @@
 #include <QToolButton>
 
 namespace korva::classificacao {
+
+using namespace regras;
 
 namespace {
 const QColor kFace(240, 240, 240);
@@ -87,7 +90,7 @@ void TF_ClassificacaoFinal::RecarregaEspecies()
 {
     if (GeneroEditavel())
         return;
-    abreEspecies(campoRegistro(QStringLiteral("ID_LOTE_ABATE")), Q_Parametros.inteiro(QStringLiteral("CONFIRMAR_GENERO_CLAS_FINAL")),
+    abreEspecies(campoRegistro(QStringLiteral("ID_LOTE_ABATE")), Q_Parametros.confirmaGenero(),
                  campoRegistro(QStringLiteral("SEXO")).toString());
     campoEspecie->posiciona(campoRegistro(QStringLiteral("ID_ESPECIE")));
     QApplication::processEvents();
@@ -96,8 +99,8 @@ void TF_ClassificacaoFinal::RecarregaEspecies()
 // With the gender confirmed at the first point: the record's own class and its age bands.
 static void recargaConfirmacaoGenero(TF_ClassificacaoFinal &t)
 {
-    if (t.Q_Parametros.inteiro(QStringLiteral("INFORMA_GENERO_PRIMEIRO_PONTO")) != 1
-        || t.Q_Parametros.inteiro(QStringLiteral("CONFIRMAR_GENERO_CLAS_FINAL")) != 1)
+    if (t.Q_Parametros.informaGeneroPrimeiroPonto() != 1
+        || t.Q_Parametros.confirmaGenero() != 1)
         return;
     const QVariant lote = t.cds_Registro.isEmpty() ? QVariant() : t.cds_Registro.value(QStringLiteral("ID_LOTE_ABATE"));
     t.cds_Especie.bind(QStringLiteral("ID_LOTE_ABATE"), db::isNull(lote) ? QVariant(0) : lote, db::FieldType::Float);
@@ -125,7 +128,7 @@ void TF_ClassificacaoFinal::DataPacketLeitorPacket(const QString &pacote)
         ExecutaComandoLeitor(pacote.toUpper());
         return;
     }
-    const bool metodoC = Q_Parametros.texto(QStringLiteral("METODO_IDENTIFICA_ANIMAL_ABATE")) == u"C";
+    const bool metodoC = Q_Parametros.metodoC();
     const CodigoEtiqueta lido = interpretaCodigo(codigo, metodoC, cxDateEditDataAbate->text());
     if (lido.cracha.isEmpty())
         return;
@@ -156,7 +159,7 @@ void TF_ClassificacaoFinal::DataPacketLeitorPacket(const QString &pacote)
             DBEditEspecie->setFocus();
             return;
         }
-        if (Q_Parametros.inteiro(QStringLiteral("CONFIRMAR_GENERO_CLAS_FINAL")) == 0)
+        if (Q_Parametros.confirmaGenero() == 0)
             B_GravaClick();
     } else if (lido.cracha.size() != 6) {
         // A badge read while the focus is elsewhere (a drop-down list) is not
@@ -190,7 +193,7 @@ void TF_ClassificacaoFinal::DataPacketLeitorPacket(const QString &pacote)
 
 void TF_ClassificacaoFinal::IdentificaCarcaca()
 {
-    const bool metodoC = Q_Parametros.texto(QStringLiteral("METODO_IDENTIFICA_ANIMAL_ABATE")) == u"C";
+    const bool metodoC = Q_Parametros.metodoC();
     QString cracha;
     if (!metodoC) {
         EditCracha->setText(completaDigitado(EditCracha->text()));
@@ -222,7 +225,7 @@ void TF_ClassificacaoFinal::IdentificaCarcaca()
         m_crachaLocalizado = EditCracha->text().trimmed();
         if (DBEditEnderecamento->isVisible() && !DBEditEnderecamento->text().isEmpty())
             abreCamara(cds_Endereco.isOpen() ? cds_Endereco.value(QStringLiteral("ID_ENDERECO_ALMOXARIFADO")) : QVariant());
-        if (CheckBoxEtiqueta->isChecked() && Q_Parametros.inteiro(QStringLiteral("CONFIRMAR_GENERO_CLAS_FINAL")) == 0)
+        if (CheckBoxEtiqueta->isChecked() && Q_Parametros.confirmaGenero() == 0)
             B_GravaClick();
     } else {
         Global_Library->GravaLogAuditoria(EditCracha->text(), QVariant(), QVariant());
@@ -241,33 +244,20 @@ bool TF_ClassificacaoFinal::PermiteDigitacaoManual(const QString &usuario)
 
 void TF_ClassificacaoFinal::ValidaSequenciaBanda()
 {
-    if (Q_Parametros.inteiro(QStringLiteral("UTILIZA_DESCLASSIFICACAO_BANDA")) != 1
-        || Q_Parametros.inteiro(QStringLiteral("VALIDA_CLASSIF_FINAL_BANDA")) != 1)
+    if (!Q_Parametros.porBanda() || !Q_Parametros.validaBanda())
         return;
     abreListasClassificacao();
-    QString bandaUltima;
-    QVariant sequenciaUltima;
+    UltimoLado ultimo;
     if (!CDS_CarcacasClassificadas.isEmpty()) {
         CDS_CarcacasClassificadas.first();
-        bandaUltima = CDS_CarcacasClassificadas.value(QStringLiteral("BANDA")).toString();
-        sequenciaUltima = CDS_CarcacasClassificadas.value(QStringLiteral("SEQUENCIA_ABATE"));
+        ultimo = {CDS_CarcacasClassificadas.value(QStringLiteral("BANDA")).toString(),
+                  CDS_CarcacasClassificadas.value(QStringLiteral("SEQUENCIA_ABATE"))};
     } else {
-        db::Query q(Global_Library->DBXConnection, sql::UltimaCarcacaPesada);
-        q.bind(QStringLiteral("CODIGO_EMPRESA"), v_DEFAULT_COMPANY, db::FieldType::Integer);
-        q.bind(QStringLiteral("DATA_ABATE"), dataAbate(), db::FieldType::DateTime);
-        q.bind(QStringLiteral("CLASSIFICADO_DIF"), difFlag(), db::FieldType::Integer);
-        q.open();
-        if (!q.isEmpty()) {
-            bandaUltima = q.value(QStringLiteral("BANDA")).toString();
-            sequenciaUltima = q.value(QStringLiteral("SEQUENCIA_ABATE"));
-        }
+        ultimo = ultimoLadoPesado(Global_Library->DBXConnection, v_DEFAULT_COMPANY, dataAbate(), difFlag());
     }
-    const QVariant sequencia = campoRegistro(QStringLiteral("SEQUENCIA_ABATE"));
-    if (bandaUltima == u"A" && sequenciaUltima.toInt() != sequencia.toInt())
-        throw Erro(QStringLiteral("Atenção! É necessário ler a Etiqueta Sequência ") + sequenciaUltima.toString()
-                   + QStringLiteral(" Banda \"B\""));
-    if (bandaUltima != u"A" && vBanda == u"B")
-        throw Erro(QStringLiteral("Atenção! É necessário ler a Etiqueta da banda \"A\" desta Sequência de Abate"));
+    const QString erro = ordemDasBandas(ultimo, campoRegistro(QStringLiteral("SEQUENCIA_ABATE")), vBanda);
+    if (!erro.isEmpty())
+        throw Erro(erro);
 }
 
 void TF_ClassificacaoFinal::ConfiguraModoLeitura()
@@ -302,7 +292,7 @@ void TF_ClassificacaoFinal::ConfiguraModoLeitura()
 
 void TF_ClassificacaoFinal::CheckBoxManualClick(QObject *sender)
 {
-    if (sender == CheckBoxEtiqueta && Q_Parametros.inteiro(QStringLiteral("CONFIRMAR_GENERO_CLAS_FINAL")) == 1)
+    if (sender == CheckBoxEtiqueta && Q_Parametros.confirmaGenero() == 1)
         Mensagem(QStringLiteral("Atenção Confimar Gênero na classificação está ativo é necessário bipar e etiqueta, confirmar o gênero e acionar o F9"),
                  8, true);
     if (CheckBoxManual->isEnabled()) {
@@ -376,7 +366,7 @@ void TF_ClassificacaoFinal::TimerLeitorUSBTimer()
 {
     if (CheckBoxManual->isChecked() || parametroPeriferico.TipoLeitor == u"S")
         return;
-    if (Q_Parametros.inteiro(QStringLiteral("CONFIRMAR_GENERO_CLAS_FINAL")) == 0)
+    if (Q_Parametros.confirmaGenero() == 0)
         EditCracha->clear();
     TimerLeitorUSB->stop();
 }
@@ -443,7 +433,7 @@ void TF_ClassificacaoFinal::teclasDeFuncao(int &Key, Qt::KeyboardModifiers Shift
             DBLookupComboBox1->show();
             if (!cds_Especie.isOpen()) {
                 const bool comRegistro = !db::isNull(lote);
-                abreEspecies(lote, comRegistro ? Q_Parametros.inteiro(QStringLiteral("CONFIRMAR_GENERO_CLAS_FINAL")) : 0,
+                abreEspecies(lote, comRegistro ? Q_Parametros.confirmaGenero() : 0,
                              comRegistro ? campoRegistro(QStringLiteral("SEXO")).toString() : QStringLiteral("M"));
             }
             DBLookupComboBox1->setFocus();
@@ -462,7 +452,7 @@ void TF_ClassificacaoFinal::teclasDeFuncao(int &Key, Qt::KeyboardModifiers Shift
         Key = 0;
         return;
     case Qt::Key_F8: {
-        const int modo = Q_Parametros.inteiro(QStringLiteral("UTILIZA_CLASS_AUTO_CARCACA"));
+        const int modo = Q_Parametros.classificacaoAutomatica();
         if (modo != 2) {
             if (!DBLookupComboBox3->isVisible() || CheckBoxEtiqueta->isChecked()) {
                 DBLookupComboBox3->show();
@@ -489,7 +479,7 @@ void TF_ClassificacaoFinal::teclasDeFuncao(int &Key, Qt::KeyboardModifiers Shift
         }
         return;
     case Qt::Key_F11:
-        if (Q_Parametros.inteiro(QStringLiteral("UTILIZA_END_CLASS_FINAL")) == 1) {
+        if (Q_Parametros.usaEnderecamento()) {
             alternaLista(DBLookupComboBox5, DBEditEnderecamento, [this] { abreEndereco(); });
             Key = 0;
         }
@@ -524,7 +514,7 @@ void TF_ClassificacaoFinal::ExecutaComandoLeitor(QString texto)
             b->click();
     };
     const QVariant lote = campoRegistro(QStringLiteral("ID_LOTE_ABATE"));
-    const int confirmar = Q_Parametros.inteiro(QStringLiteral("CONFIRMAR_GENERO_CLAS_FINAL"));
+    const int confirmar = Q_Parametros.confirmaGenero();
     const QString sexo = campoRegistro(QStringLiteral("SEXO")).toString();
     // The pattern of F5..F11 for a command: show the list and focus it.
     auto comandoLista = [this](QComboBox *lista, QWidget *caixa_, const std::function<void()> &abrir) {
@@ -589,7 +579,7 @@ void TF_ClassificacaoFinal::ExecutaComandoLeitor(QString texto)
     } else if (resto.startsWith(u"F10") && pnlIdade->isVisible()) {
         texto = texto.mid(4);
         comandoLista(cmbIdade, edtIdade, [this] { abreIdade(cds_Especie.isOpen() ? cds_Especie.value(QStringLiteral("ID_ESPECIE_GADO")) : QVariant()); });
-    } else if (resto.startsWith(u"F11") && Q_Parametros.inteiro(QStringLiteral("UTILIZA_END_CLASS_FINAL")) == 1) {
+    } else if (resto.startsWith(u"F11") && Q_Parametros.usaEnderecamento()) {
         texto = texto.mid(4);
         comandoLista(DBLookupComboBox5, DBEditEnderecamento, [this] { abreEndereco(); });
     }

@@ -4,6 +4,7 @@
 
 #include "db/erros.h"
 #include "dialogs/mensagens.h"
+#include "regras/estorno.h"
 #include "session/globallibrary.h"
 #include "ui/modelorowset.h"
 
@@ -134,17 +135,8 @@ void TF_ClassificacaoFinal::bEstornoClick()
             const QString lado = QStringLiteral("Sequência ") + CDS_CarcacasClassificadas.text(QStringLiteral("SEQUENCIA_ABATE"))
                 + QStringLiteral(" - Banda ") + CDS_CarcacasClassificadas.text(QStringLiteral("BANDA"));
             if (dialogs::perguntaMensagem(this, QStringLiteral("Confirma o Estorno da Última Classificação realizada ?\r") + lado)) {
-                db::Query q(Global_Library->DBXConnection,
-                            QStringLiteral(" begin                                                                   \n"
-                                           "  korva_pec.pkg_registro_abate.estornar_classificacao_final(:p_id_registro_abate,\n"
-                                           ":p_banda);                                                               \n"
-                                           "  commit;                                                                \n"
-                                           " end;                                                                    "));
-                q.bind(QStringLiteral("p_id_registro_abate"), CDS_CarcacasClassificadas.value(QStringLiteral("ID_REGISTRO_ABATE")),
-                       db::FieldType::Float);
-                q.bind(QStringLiteral("p_banda"), CDS_CarcacasClassificadas.value(QStringLiteral("BANDA")).toString(), db::FieldType::String);
-                q.exec();
-                Global_Library->DBXConnection.markTransactionEnded();
+                regras::estornaClassificacao(Global_Library->DBXConnection, CDS_CarcacasClassificadas.value(QStringLiteral("ID_REGISTRO_ABATE")),
+                                             CDS_CarcacasClassificadas.value(QStringLiteral("BANDA")).toString());
                 atualiza();
                 Mensagem(QStringLiteral("Classificação estornada: ") + lado, 0, true);
                 return;

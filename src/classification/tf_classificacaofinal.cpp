@@ -12,7 +12,10 @@
 #include "integration/fila.h"
 #include "labels/imprimeetq.h"
 #include "platform/configuracao.h"
+#include "regras/preselecao.h"
+#include "regras/validacaogravacao.h"
 #include "session/globallibrary.h"
+#include "ui/janela.h"
 #include "ui/modelorowset.h"
 #include "ui/operador.h"
 #include "ui/protegido.h"
@@ -128,7 +131,7 @@ TF_ClassificacaoFinal::TF_ClassificacaoFinal(QWidget *parent)
       Q_AClassificar(Global_Library->DBXConnection, sql::AClassificar),
       Q_Classificados(Global_Library->DBXConnection, sql::Classificados),
       Q_UltimaClassificacao(Global_Library->DBXConnection, sql::UltimaClassificacao),
-      cds_Registro(Global_Library->DBXConnection, sql::Registro), cds_Especie(Global_Library->DBXConnection, sql::Especie),
+      cds_Registro(Global_Library->DBXConnection, regras::sql::Registro), cds_Especie(Global_Library->DBXConnection, sql::Especie),
       cds_Tipificacao(Global_Library->DBXConnection, sql::Tipificacao),
       cds_TipificacaoCarcaca(Global_Library->DBXConnection, sql::TipificacaoCarcaca),
       cds_Qualidade(Global_Library->DBXConnection, sql::Qualidade), cds_Idade(Global_Library->DBXConnection, sql::Idade),
@@ -430,8 +433,8 @@ void TF_ClassificacaoFinal::montarTela()
     cds_Especie.beforeOpen = [this](db::RowSet &) { vAtualizarScroll = false; };
     cds_Especie.afterOpen = [this](db::RowSet &) {
         campoEspecie->recarregar();
-        if (cds_Registro.isOpen() && !cds_Registro.isEmpty() && Q_Parametros.inteiro(QStringLiteral("INFORMA_GENERO_PRIMEIRO_PONTO")) == 1
-            && Q_Parametros.inteiro(QStringLiteral("CONFIRMAR_GENERO_CLAS_FINAL")) == 1)
+        if (cds_Registro.isOpen() && !cds_Registro.isEmpty() && Q_Parametros.informaGeneroPrimeiroPonto() == 1
+            && Q_Parametros.confirmaGenero() == 1)
             campoEspecie->posiciona(campoRegistro(QStringLiteral("ID_ESPECIE")));
         vAtualizarScroll = true;
     };
@@ -452,12 +455,11 @@ void TF_ClassificacaoFinal::montarTela()
                                       QStringLiteral("ID_DESTINO_ABATE"), QStringLiteral("EXIGENCIA_CRONOLOGIA"),
                                       QStringLiteral("MES_MININO_CRONOLOGIA"), QStringLiteral("MES_MAXIMO_CRONOLOGIA"),
                                       QStringLiteral("MOTIVO_DESCLASS_CRONOLOGIA"), QStringLiteral("DESCRICAO_ESPECIE")};
-        if (Q_Parametros.inteiro(QStringLiteral("INFORMAR_IDADE_CLASSIF_FINAL")) != 1)
+        if (!Q_Parametros.informaIdade())
             somenteLeitura << QStringLiteral("ID_IDADE");
         SetFlagField(cds_Registro, somenteLeitura, 0);
         cds_OcorrenciaQualidade.createDataSet(cds_OcorrenciaQualidade.fields());
-        modeloOcorrencias->recarregar();
-        gridOcorrenciaQualidade->setColumnHidden(0, true); // occurrence id
+        mostraOcorrencias();
         const bool tem = !cds_Registro.isEmpty();
         DBEditSequencia->setText(tem ? cds_Registro.text(QStringLiteral("SEQUENCIA")) : QString());
         DBEditNumero->setText(tem ? cds_Registro.text(QStringLiteral("NUMERO_LOTE")) : QString());
@@ -511,7 +513,7 @@ void TF_ClassificacaoFinal::montarTela()
         // Not while one of the screen's dialogs is up.
         if (QApplication::activeModalWidget() && QApplication::activeModalWidget() != this)
             return;
-        ui::protegido(this, [this] { Global_Library->ForcaJanelaPrimeiroPlano(this); });
+        ui::protegido(this, [this] { ui::ForcaJanelaPrimeiroPlano(this); });
     });
     connect(TimerRastreabilidade, &QTimer::timeout, this, ui::guardado(this, [this] {
         // The sender runs while a screen in queue mode is open.
@@ -640,14 +642,14 @@ void TF_ClassificacaoFinal::FormShow()
             ConfiguraModoLeitura();
             // 7, 8, 9
             Q_Parametros.carregar(v_DEFAULT_COMPANY.toInt());
-            solicita_senha_class_final = Q_Parametros.inteiro(QStringLiteral("SOLICITA_SENHA_CLASS_FINAL"), 1);
-            const QVariant foco = Q_Parametros.valor(QStringLiteral("MANTER_FOCO_CLASS_FINAL"));
+            solicita_senha_class_final = Q_Parametros.solicitaSenha();
+            const QVariant foco = Q_Parametros.manterFoco();
             if (db::isNull(foco) || foco.toInt() == 1)
                 TimerFocoAutomatico->start();
             else
                 TimerFocoAutomatico->stop();
             // 11 before 10: the age list follows the age panel.
-            pnlIdade->setVisible(Q_Parametros.inteiro(QStringLiteral("INFORMAR_IDADE_CLASSIF_FINAL")) == 1);
+            pnlIdade->setVisible(Q_Parametros.informaIdade());
             if (!CheckBoxEtiqueta->isChecked()) {
                 for (QComboBox *c : {DBLookupComboBox1, DBLookupComboBox2, DBLookupComboBox3, DBLookupComboBox4})
                     c->hide();
@@ -663,46 +665,23 @@ void TF_ClassificacaoFinal::FormShow()
             abreParametroBalanca();
             const int dif = difFlag();
             // 17
-            {
-                const bool porEmpresa = vTipoSequenciaAbate.toString() == u"E";
-                db::Query q(Global_Library->DBXConnection, porEmpresa ? sql::UltimoCrachaEmpresa : sql::UltimoCracha);
-                q.bind(QStringLiteral("DATA_ABATE"), dataAbate(), db::FieldType::DateTime);
-                q.bind(QStringLiteral("CLASSIFICADO_DIF"), dif, db::FieldType::Integer);
-                if (porEmpresa)
-                    q.bind(QStringLiteral("CODIGO_EMPRESA"), v_DEFAULT_COMPANY, db::FieldType::Integer);
-                q.open();
-                if (!q.isEmpty())
-                    vCracha = q.value(0).toString();
-            }
+            const bool porEmpresa = vTipoSequenciaAbate.toString() == u"E";
+            if (const auto cracha = regras::ultimoCracha(Global_Library->DBXConnection, porEmpresa, v_DEFAULT_COMPANY, dataAbate(), dif))
+                vCracha = *cracha;
             // 18
             {
-                const bool porEmpresa = vTipoSequenciaAbate.toString() == u"E";
                 const QDate hoje = db::fromDelphiDate(Global_Library->DataHoraServidor()).date();
-                db::Query existe(Global_Library->DBXConnection,
-                                 porEmpresa ? QStringLiteral("SELECT COUNT(*) FROM KORVA_PEC.REGISTRO_ABATE WHERE DATA_ABATE = :DATA_ABATE "
-                                                             "AND CLASSIFICADO = 1 AND CODIGO_EMPRESA = :CODIGO_EMPRESA")
-                                            : QStringLiteral("SELECT COUNT(*) FROM KORVA_PEC.REGISTRO_ABATE WHERE DATA_ABATE = :DATA_ABATE "
-                                                             "AND CLASSIFICADO = 1"));
-                existe.bind(QStringLiteral("DATA_ABATE"), hoje, db::FieldType::DateTime);
-                if (porEmpresa)
-                    existe.bind(QStringLiteral("CODIGO_EMPRESA"), v_DEFAULT_COMPANY, db::FieldType::Integer);
-                const QDate dia = existe.scalar().toInt() > 0 ? hoje : hoje.addDays(-1);
-                db::Query q(Global_Library->DBXConnection, porEmpresa ? sql::PreSelecaoEmpresa : sql::PreSelecao);
-                q.bind(QStringLiteral("DATA_ABATE"), dia, db::FieldType::DateTime);
-                if (porEmpresa)
-                    q.bind(QStringLiteral("CODIGO_EMPRESA"), v_DEFAULT_COMPANY, db::FieldType::Integer);
-                q.open();
-                if (!q.isEmpty()) {
-                    abreEspecies(q.value(QStringLiteral("ID_LOTE_ABATE")), 0, QStringLiteral("M"));
+                if (const auto p = regras::preSelecao(Global_Library->DBXConnection, porEmpresa, v_DEFAULT_COMPANY, hoje)) {
+                    abreEspecies(p->lote, 0, QStringLiteral("M"));
                     cds_Qualidade.open();
                     cds_Tipificacao.open();
-                    abreIdade(q.value(QStringLiteral("ID_ESPECIE")));
+                    abreIdade(p->especie);
                     cds_TipificacaoCarcaca.open();
-                    campoEspecie->posiciona(q.value(QStringLiteral("ID_ESPECIE")));
-                    campoTipificacao->posiciona(q.value(QStringLiteral("ID_TIPIFICACAO")));
-                    campoQualidade->posiciona(q.value(QStringLiteral("ID_QUALIDADE")));
-                    campoTipificacaoCarcaca->posiciona(q.value(QStringLiteral("ID_TIPIFICACAO_CARCACA")));
-                    campoIdade->posiciona(q.value(QStringLiteral("ID_IDADE")));
+                    campoEspecie->posiciona(p->especie);
+                    campoTipificacao->posiciona(p->tipificacao);
+                    campoQualidade->posiciona(p->qualidade);
+                    campoTipificacaoCarcaca->posiciona(p->tipificacaoCarcaca);
+                    campoIdade->posiciona(p->idade);
                     // The address only where this station addresses: a hidden
                     // box must not hand an address to the save.
                     if (m_usaEndereco) {
@@ -717,7 +696,7 @@ void TF_ClassificacaoFinal::FormShow()
             vImpressaoEtq = std::make_unique<TImprimeEtqClass>();
             ConfiguraImpressaoEtiquetas();
             // 20
-            const bool qualidadeLivre = Q_Parametros.inteiro(QStringLiteral("UTILIZA_CLASS_AUTO_CARCACA")) == 0;
+            const bool qualidadeLivre = Q_Parametros.classificacaoAutomatica() == 0;
             DBLookupComboBox3->setEnabled(qualidadeLivre);
             DBEditQualidade->setEnabled(qualidadeLivre);
             TimerClassificados->start();
@@ -733,7 +712,7 @@ void TF_ClassificacaoFinal::posicionaDimensoes()
 {
     // No production line found reads as one without a storage plan.
     const bool planoArmazenagem = Q_LinhaProducao.isOpen() && !Q_LinhaProducao.isEmpty() && Q_LinhaProducao.value(0).toInt() == 1;
-    const bool usaEndereco = Q_Parametros.inteiro(QStringLiteral("UTILIZA_END_CLASS_FINAL")) == 1 && !planoArmazenagem;
+    const bool usaEndereco = Q_Parametros.usaEnderecamento() && !planoArmazenagem;
     m_usaEndereco = usaEndereco;
     int altura;
     if (usaEndereco) {
@@ -819,8 +798,8 @@ void TF_ClassificacaoFinal::abreParametroBalanca()
 
 bool TF_ClassificacaoFinal::GeneroEditavel()
 {
-    const int primeiro = Q_Parametros.inteiro(QStringLiteral("INFORMA_GENERO_PRIMEIRO_PONTO"));
-    const int confirmar = Q_Parametros.inteiro(QStringLiteral("CONFIRMAR_GENERO_CLAS_FINAL"));
+    const int primeiro = Q_Parametros.informaGeneroPrimeiroPonto();
+    const int confirmar = Q_Parametros.confirmaGenero();
     const bool editavel = !(primeiro == 0 || (primeiro == 1 && confirmar == 0));
     lblGenero->setText(editavel ? QStringLiteral("<F5> Gênero") : QStringLiteral("Gênero"));
     return editavel;
@@ -867,8 +846,8 @@ void TF_ClassificacaoFinal::AtualizaListasClassificacao()
 
 void TF_ClassificacaoFinal::ConfiguraPaineisDireitos()
 {
-    const bool classificados = Q_Parametros.inteiro(QStringLiteral("MODO_CLASSIFICACAO_FINAL")) == 0;
-    const bool ocorrencias = Q_Parametros.inteiro(QStringLiteral("UTILIZA_APONTAMENTO_OCORRENCIA")) == 1;
+    const bool classificados = Q_Parametros.modoClassificacao() == 0;
+    const bool ocorrencias = Q_Parametros.usaOcorrencias();
     pnlCarcacasClassificadas->setVisible(classificados);
     pnlOcorrenciasQualidades->setVisible(ocorrencias);
     pnlDireito->setVisible(classificados || ocorrencias);
@@ -899,9 +878,7 @@ void TF_ClassificacaoFinal::ConfiguraPaineisDireitos()
         cds_Ocorrencia.open();
         if (cds_Registro.isOpen()) {
             cds_OcorrenciaQualidade.createDataSet(cds_OcorrenciaQualidade.fields());
-            modeloOcorrencias->recarregar();
-            gridOcorrenciaQualidade->setColumnHidden(0, true);
-        gridOcorrenciaQualidade->setColumnHidden(0, true); // occurrence id
+            mostraOcorrencias();
         }
     }
 }
@@ -970,7 +947,7 @@ void TF_ClassificacaoFinal::abreCamara(const QVariant &idEndereco)
     CDS_Camara.bind(QStringLiteral("data_abate"), dataAbate(), db::FieldType::DateTime);
     CDS_Camara.bind(QStringLiteral("id_endereco_almoxarifado"), idEndereco, db::FieldType::Float);
     CDS_Camara.bind(QStringLiteral("utiliza_desclassificacao_banda"),
-                    Q_Parametros.inteiro(QStringLiteral("UTILIZA_DESCLASSIFICACAO_BANDA")), db::FieldType::Integer);
+                    Q_Parametros.desclassificacaoBanda(), db::FieldType::Integer);
     CDS_Camara.open();
     const bool tem = !CDS_Camara.isEmpty();
     lblCamara->setText(tem ? CDS_Camara.text(QStringLiteral("CAMARA")) : QString());
@@ -980,6 +957,22 @@ void TF_ClassificacaoFinal::abreCamara(const QVariant &idEndereco)
 }
 
 // ---------------------------------------------------------------- messages
+
+void TF_ClassificacaoFinal::mostraRecusa(const regras::Recusa &recusa)
+{
+    if (recusa.rotulo)
+        ExibeMensagem(recusa.texto, recusa.fonte, recusa.autoFechar);
+    else
+        Mensagem(recusa.texto, recusa.fonte, recusa.autoFechar);
+}
+
+bool TF_ClassificacaoFinal::aceita(const regras::Resposta &resposta)
+{
+    if (!resposta)
+        return true;
+    mostraRecusa(*resposta);
+    return false;
+}
 
 void TF_ClassificacaoFinal::Mensagem(const QString &texto, int fonte, bool autoFechar)
 {
@@ -1044,6 +1037,7 @@ void TF_ClassificacaoFinal::TocaSomOK()
     try {
         dialogs::tocaSom(this, dialogs::Som::Ok);
     } catch (...) {
+        // A sound that cannot play never stops the line.
     }
 }
 
@@ -1052,6 +1046,7 @@ void TF_ClassificacaoFinal::TocaSomErro()
     try {
         dialogs::tocaSom(this, dialogs::Som::Erro);
     } catch (...) {
+        // A sound that cannot play never stops the line.
     }
 }
 

@@ -1,9 +1,12 @@
 #pragma once
-// The "Classificação Final" screen. A thin shell: its handlers call the
-// plain classes of this folder (statements, parameters, code reading) and
-// talk to the operator through the message dialog.
+// The "Classificação Final" screen. A thin shell: its handlers gather the
+// boxes' values, call the rule classes of src/regras (validation of the
+// save, address checks, chamber destination, traceability hand-off,
+// automatic classification, code reading, parameters) and show their answer
+// through the message dialog.
 #include "classification/campolista.h"
-#include "classification/parametrosabate.h"
+#include "regras/parametrosabate.h"
+#include "regras/recusa.h"
 #include "db/query.h"
 #include "devices/parametrizacaoperiferico.h"
 #include "ui/tcf_single_form7.h"
@@ -36,10 +39,11 @@ class ModeloRowSet;
 }
 namespace korva {
 class TImprimeEtqClass;
-enum class TIntegracao;
-namespace integracao {
-struct ItemFila;
-}
+namespace regras {
+class ValidacaoGravacao;
+class Enderecamento;
+class Rastreabilidade;
+} // namespace regras
 }
 
 namespace korva::classificacao {
@@ -68,7 +72,7 @@ public:
     bool vConfirmaTransacao = false;
     int nImprimiu = 0;
     QString vSequencia;
-    QString banda = QStringLiteral("A"); // occurrence band
+    QString banda = QStringLiteral("A"); // occurrence side
     bool ModoExclusaoOcorrenciaAtivo = false;
     QString porta;                          // port chosen in the message dialog
     std::unique_ptr<TImprimeEtqClass> vImpressaoEtq;
@@ -110,7 +114,7 @@ public:
     devices::TPacoteLeitor *DataPacketLeitor;
 
     // ---- data
-    ParametrosAbate Q_Parametros;
+    regras::ParametrosAbate Q_Parametros;
     db::Query Q_TestaMetodo, Q_LinhaProducao, Q_AClassificar, Q_Classificados, Q_UltimaClassificacao;
     db::ClientDataSet cds_Registro, cds_Especie, cds_Tipificacao, cds_TipificacaoCarcaca, cds_Qualidade, cds_Idade,
         cds_Endereco, CDS_Camara, cds_Ocorrencia, cds_OcorrenciaQualidade, CDS_CarcacasClassificadas, cdsParametroBalanca;
@@ -202,12 +206,14 @@ private:
     void falhaDeBanco(const Erro &e);
     // Both hand-offs of a committed side; a failure is shown and logged, never raised.
     void entregaRastreabilidade();
-    // While set, the hand-off routines put their items here instead of sending.
-    QList<integracao::ItemFila> *m_coletaFila = nullptr;
-    void coletaParaFila(TIntegracao operacao, const QString &identificador, const QString &payload);
     void recarregaCamara();
-    void gravaAnomalia(const QString &motivo);
-    void atualizaPesagem(double &classePesagem);
+    // The rule classes on this screen's connection, parameters and side.
+    regras::ValidacaoGravacao validacao();
+    regras::Enderecamento enderecamento() const;
+    regras::Rastreabilidade rastreabilidade();
+    // Shows a rule's refusal; true when there is none.
+    bool aceita(const regras::Resposta &resposta);
+    void mostraRecusa(const regras::Recusa &recusa);
 
     bool m_gravacaoLigada = false;
     bool m_gravando = false; // a save is running (its own identification may ask for another)

@@ -44,6 +44,7 @@ void FechaPortaLeitor(TPortaLeitor *porta)
     try {
         porta->limparBuffers();
     } catch (...) {
+        // A port that cannot drop its buffers is closed all the same.
     }
     porta->fechar();
 }

@@ -7,7 +7,7 @@
 // default system printer, fed through the spooler; its setting may name a
 // printer or a ".pdf" file. Port names compare without regard to case, as
 // device names do on the plant's system.
-#include "db/erros.h"
+#include "base/erros.h"
 
 #include <QByteArray>
 #include <QString>

@@ -4,7 +4,6 @@
 #include "db/query.h"
 #include "platform/configuracao.h"
 #include "platform/estacao.h"
-#include "platform/janela.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -187,7 +186,6 @@ QString TGlobal_Library::NomeEstacaoTrabalho()
     return escolheNomeEstacao(platform::variavelAmbiente("ClientName"), platform::nomeComputador());
 }
 
-bool TGlobal_Library::ForcaJanelaPrimeiroPlano(QWidget *janela) { return platform::forcaPrimeiroPlano(janela); }
 
 void TGlobal_Library::RegistraUsoLayout(double idLayout)
 {

@@ -8,8 +8,6 @@
 #include <QVariant>
 #include <functional>
 
-class QWidget;
-
 namespace korva {
 
 class TGlobal_Library {
@@ -33,7 +31,6 @@ public:
     void LimpaClausulaIn(int chave);
     void InsereClausulaIn(int chave, const QVariant &valor);
     QString NomeEstacaoTrabalho();
-    bool ForcaJanelaPrimeiroPlano(QWidget *janela);
     void RegistraUsoLayout(double idLayout);
     void GravaLogAuditoria(const QString &codigoBarras, const QVariant &idLote, const QVariant &idRegistro);
 

@@ -1,4 +1,4 @@
-#include "platform/janela.h"
+#include "ui/janela.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -7,9 +7,9 @@
 #include <windows.h>
 #endif
 
-namespace korva::platform {
+namespace korva::ui {
 
-bool forcaPrimeiroPlano(QWidget *janela)
+bool ForcaJanelaPrimeiroPlano(QWidget *janela)
 {
     if (!janela)
         return false;
@@ -45,4 +45,4 @@ bool forcaPrimeiroPlano(QWidget *janela)
 #endif
 }
 
-} // namespace korva::platform
+} // namespace korva::ui

@@ -1,6 +1,6 @@
-#include "classification/leituracodigo.h"
+#include "regras/leituracodigo.h"
 
-namespace korva::classificacao {
+namespace korva::regras {
 
 QString filtraCodigo(const QString &pacote)
 {
@@ -42,4 +42,4 @@ QDate converteData(const QString &texto)
     return QDate(ano, mes, dia);
 }
 
-} // namespace korva::classificacao
+} // namespace korva::regras

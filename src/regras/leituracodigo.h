@@ -1,10 +1,10 @@
 #pragma once
 // What a code read from a carcass label means: badge, slaughter date and
-// band. Plain functions, shared by the serial reader, the keyboard and the save.
+// side. Plain functions, shared by the serial reader, the keyboard and the save.
 #include <QDate>
 #include <QString>
 
-namespace korva::classificacao {
+namespace korva::regras {
 
 // A serial packet reduced to the characters that can make a label code:
 // "0" to "9", "A" and "B" (upper case only), in order.
@@ -20,10 +20,10 @@ struct CodigoEtiqueta {
 };
 
 // Method "C": the code is the badge alone; otherwise badge (1-4), date (5-12)
-// and band (13th character, "A" or "B", else "AB").
+// and side (13th character, "A" or "B", else "AB").
 CodigoEtiqueta interpretaCodigo(const QString &codigo, bool metodoC, const QString &textoDataCaixa);
 
-// The band of a typed or read code: its 13th character when "A" or "B".
+// The side of a typed or read code: its 13th character when "A" or "B".
 QString bandaDoCodigo(const QString &codigoAparado);
 
 // Eleven typed characters lost the badge's leading zero.
@@ -32,4 +32,4 @@ QString completaDigitado(const QString &campo);
 // "dd/mm/yyyy" to a date; invalid (31/02 ...) gives a null date.
 QDate converteData(const QString &texto);
 
-} // namespace korva::classificacao
+} // namespace korva::regras

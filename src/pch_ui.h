@@ -1,0 +1,10 @@
+// Precompiled header of the libraries with widgets.
+#pragma once
+#include "pch.h"
+#ifdef __cplusplus
+#include <QWidget>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QComboBox>
+#endif

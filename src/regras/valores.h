@@ -1,0 +1,17 @@
+#pragma once
+// Reading database values the way every rule does.
+#include "db/rowset.h"
+#include "db/types.h"
+
+namespace korva::regras {
+
+// A number column; null reads as 0.
+inline double numero(const QVariant &v) { return db::isNull(v) ? 0.0 : v.toDouble(); }
+
+// The current row's column of a row set that may be closed or empty.
+inline QVariant valorSeAberto(const db::RowSet &rs, const QString &campo)
+{
+    return rs.isOpen() && !rs.isEmpty() ? rs.value(campo) : QVariant();
+}
+
+} // namespace korva::regras
