@@ -8,6 +8,7 @@
 #include "devices/portaleitor.h"
 #include "session/globallibrary.h"
 #include "simulators/servicosimulado.h"
+#include "support/diademo.h"
 #include "support/sessaoteste.h"
 #include "ui/operador.h"
 
@@ -20,19 +21,11 @@
 
 namespace korva::teste {
 
-class TelaDemo {
+class TelaDemo : protected DiaDemo {
 protected:
     using TF_ClassificacaoFinal = classificacao::TF_ClassificacaoFinal;
 
-    std::unique_ptr<teste::SessaoTeste> sessao;
     std::unique_ptr<teste::ParPty> pty;
-    // The traceability and automatic classification services the demo's
-    // integration rows point at, in threads of this process.
-    std::unique_ptr<sim::ServicoEmThread> ecotrace, ia;
-    QDate hoje;
-    QString estacao;
-
-    dbtool::Fixture &fx() { return sessao->fx(); }
 
     // The label printers of the station write into these files.
     QString impressora(const QString &porta) const { return sessao->pastaTemporaria() + QStringLiteral("/impressora_") + porta; }
@@ -42,60 +35,12 @@ protected:
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
-    void estacaoComo(const QVariantMap &valores)
-    {
-        QStringList sets;
-        for (auto it = valores.begin(); it != valores.end(); ++it)
-            sets << it.key() + QStringLiteral(" = :") + it.key();
-        QVariantMap binds = valores;
-        binds.insert(QStringLiteral("E"), estacao);
-        fx().exec(QStringLiteral("UPDATE KORVA_PCP.PARAMETRO_BALANCA SET %1 WHERE ESTACAO = :E").arg(sets.join(u',')), binds);
-    }
-    void estacaoComo(const QString &coluna, const QVariant &valor) { estacaoComo(QVariantMap{{coluna, valor}}); }
-    void parametro(const QString &coluna, const QVariant &valor, int empresa = 1)
-    {
-        fx().exec(QStringLiteral("UPDATE KORVA_PEC.PARAMETROS SET %1 = :V WHERE CODIGO_EMPRESA = :E").arg(coluna),
-                  {{QStringLiteral("V"), valor}, {QStringLiteral("E"), empresa}});
-    }
-    QVariantMap registro(const QString &cracha, int empresa = 1)
-    {
-        db::Query q(fx().conexao(), QStringLiteral("SELECT * FROM KORVA_PEC.REGISTRO_ABATE WHERE CODIGO_EMPRESA = :E AND DATA_ABATE = :D "
-                                                   "AND SUBSTR(CRACHA, 1, 4) = :C"));
-        q.bind(QStringLiteral("E"), empresa).bind(QStringLiteral("D"), hoje, db::FieldType::DateTime).bind(QStringLiteral("C"), cracha);
-        q.open();
-        QVariantMap m;
-        if (!q.isEmpty())
-            for (int i = 0; i < q.fieldCount(); ++i)
-                m.insert(q.field(i).name, q.value(i));
-        return m;
-    }
-    void alteraRegistro(const QString &cracha, const QVariantMap &valores, int empresa = 1)
-    {
-        fx().update(QStringLiteral("KORVA_PEC.REGISTRO_ABATE"), QStringLiteral("ID_REGISTRO_ABATE"),
-                    registro(cracha, empresa).value(QStringLiteral("ID_REGISTRO_ABATE")), valores);
-    }
     // Every row of the tables a reversal may touch, in key order.
     QStringList dump()
     {
         return dumpTabelas({QStringLiteral("KORVA_PEC.REGISTRO_ABATE"), QStringLiteral("KORVA_PEC.HISTORICO_ANOMALIA"),
                             QStringLiteral("KORVA_PEC.REGISTRO_ABATE_OCORRENCIA")});
     }
-    QStringList dumpTabelas(const QStringList &tabelas)
-    {
-        QStringList linhas;
-        for (const QString &tabela : tabelas) {
-            db::Query q(fx().conexao(), QStringLiteral("SELECT * FROM %1 ORDER BY 1").arg(tabela));
-            q.open();
-            for (int r = 0; r < q.recordCount(); ++r) {
-                QStringList cols;
-                for (int i = 0; i < q.fieldCount(); ++i)
-                    cols << q.valueAt(r, q.field(i).name).toString();
-                linhas << tabela + u':' + cols.join(u'|');
-            }
-        }
-        return linhas;
-    }
-
     std::unique_ptr<TF_ClassificacaoFinal> abrir(int empresa = 1)
     {
         if (empresa != 1) {
@@ -147,26 +92,10 @@ protected:
         return t;
     }
 
-    // The demo day; by default with weighings that wait for their sides (the
-    // data of the weighing match), or exactly as the demo ships.
+    // The demo day with the reader on a pty and the label ports on files.
     void preparar(bool pesagensSemClassificacao = true)
     {
-        sessao = std::make_unique<teste::SessaoTeste>();
-        hoje = db::fromDelphiDate(Global_Library->DataHoraServidor()).date();
-        estacao = Global_Library->NomeEstacaoTrabalho();
-        dbtool::OpcoesDemo o;
-        o.dia = hoje;
-        o.estacao = estacao;
-        o.pesagensSemClassificacao = pesagensSemClassificacao;
-        ecotrace = std::make_unique<sim::ServicoEmThread>(sim::TipoServico::EcoTrace);
-        ia = std::make_unique<sim::ServicoEmThread>(sim::TipoServico::ClassificacaoIA);
-        o.ecotraceUrl = ecotrace->url();
-        o.iaUrl = ia->url();
-        o.senhaEcotrace = QStringLiteral("senha-ecotrace");
-        o.senhaIa = QStringLiteral("senha-ia");
-        fx().begin();
-        dbtool::gerarDemo(fx(), o);
-        fx().commit();
+        prepararDia(pesagensSemClassificacao);
         pty = std::make_unique<teste::ParPty>();
         sessao->configurar(QStringLiteral("portas/COM5"), pty->estacao());
         for (const QString &p : {QStringLiteral("LPT1"), QStringLiteral("LPT2")})
@@ -176,12 +105,9 @@ protected:
 
     void encerrar()
     {
-        Global_Library->DBXConnection.setStatementHook(nullptr);
         ui::TesteDialogos::ativar(false);
         pty.reset();
-        sessao.reset();
-        ecotrace.reset();
-        ia.reset();
+        encerrarDia();
     }
 };
 

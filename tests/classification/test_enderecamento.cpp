@@ -46,18 +46,6 @@ class TestEnderecamento : public QObject, protected teste::TelaDemo {
         }
         return linhas;
     }
-    // A classified, unweighed carcass of today in an address (side B too when given).
-    void enderecada(const QString &cracha, int endereco, const QVariant &destino, int enderecoB = 0, const QVariant &especie = {})
-    {
-        // The database sets the final destination from the side's own when it is classified.
-        QVariantMap v{{QStringLiteral("CLASSIFICADO"), 1}, {QStringLiteral("ID_CARCACA_PESAGEM"), QVariant()},
-                      {QStringLiteral("ID_ENDERECO_ALMOXARIFADO"), endereco}, {QStringLiteral("PROCEDENCIA_FINAL"), destino}};
-        if (enderecoB)
-            v.insert({{QStringLiteral("CLASSIFICADO_BANDA_B"), 1}, {QStringLiteral("ID_ENDERECO_ALMOXARIFADO_B"), enderecoB}});
-        if (especie.isValid())
-            v.insert(QStringLiteral("ID_ESPECIE"), especie);
-        alteraRegistro(cracha, v);
-    }
     QStringList anomalias()
     {
         db::Query q(fx().conexao(), QStringLiteral("SELECT SUBSTR(R.CRACHA, 1, 4) || '/' || H.BANDA || '/' || H.MOTIVO_DESCLASSIFICACAO || '/' "

@@ -71,15 +71,6 @@ class TestGravacao : public QObject, protected teste::TelaDemo {
                                {QStringLiteral("banda"), q.valueAt(r, QStringLiteral("BANDA"))}};
         return out;
     }
-    // An identification document born some months before today.
-    void documentoComIdade(const QString &cracha, int meses, int idIdadeDocumento)
-    {
-        const qint64 id = 900000 + meses;
-        fx().insert(QStringLiteral("KORVA_PEC.DIA"), {{QStringLiteral("ID_DIA"), id}, {QStringLiteral("NUMERO_DIA"), QStringLiteral("T%1").arg(id)},
-                                                      {QStringLiteral("DATA_NASCIMENTO"), hoje.addMonths(-meses)},
-                                                      {QStringLiteral("ID_IDADE"), idIdadeDocumento}});
-        alteraRegistro(cracha, {{QStringLiteral("ID_DIA"), id}});
-    }
 
     static QList<ui::DialogoMostrado> mostrados() { return ui::TesteDialogos::mostrados(); }
     static void verificaReiniciada(TF_ClassificacaoFinal &t)

@@ -52,16 +52,6 @@ class TestRastreabilidade : public QObject, protected teste::TelaDemo {
             b << o.value(QStringLiteral("in_nr_banda")).toInt();
         return b;
     }
-    // What reached the service, in order, as "resource/banda".
-    QStringList sequencia()
-    {
-        QStringList s;
-        for (const sim::Requisicao &x : ecotrace->servico().requisicoes())
-            if (!x.caminho.endsWith(QStringLiteral("/Autenticacao")))
-                s << x.caminho.section(u'/', 2) + u'/'
-                        + QString::number(QJsonDocument::fromJson(x.corpo).object().value(QStringLiteral("in_nr_banda")).toInt());
-        return s;
-    }
     QList<LinhaLog> log()
     {
         db::Query q(fx().conexao(), QStringLiteral("SELECT ID_INTEGRACAO_RECURSO, IDENTIFICADOR, SITUACAO, JSON_ENVIO, MENSAGEM_RETORNO "
@@ -371,7 +361,7 @@ private slots:
         auto t = abrir();
         QVERIFY(t->FVerificaTerminalDIF);
         gravaSoEsteLado(*t, cracha, banda);
-        QCOMPARE(sequencia(), enviados);
+        QCOMPARE(pedidosEcoTrace(), enviados);
         for (const QJsonObject &o : recebidos(kClassificacao)) {
             QCOMPARE(o.value(QStringLiteral("in_peso")).toString(), QStringLiteral("-1.00"));
             QCOMPARE(o.value(QStringLiteral("in_dif")).toString(), QStringLiteral("S"));
