@@ -11,6 +11,7 @@
 #include "dialogs/som.h"
 #include "dialogs/tf_verificasenha.h"
 #include "session/globallibrary.h"
+#include "support/diademo.h"
 #include "support/sessaoteste.h"
 #include "ui/operador.h"
 
@@ -27,34 +28,10 @@
 using namespace korva;
 using namespace korva::classificacao;
 
-class TestTela : public QObject {
+class TestTela : public QObject, protected teste::DiaDemo {
     Q_OBJECT
 
-    std::unique_ptr<teste::SessaoTeste> sessao;
     std::unique_ptr<teste::ParPty> pty;
-    QDate hoje;
-    QString estacao;
-
-    void estacaoComo(const QVariantMap &valores)
-    {
-        sessao->fx().exec(QStringLiteral("UPDATE KORVA_PCP.PARAMETRO_BALANCA SET %1 WHERE ESTACAO = :E")
-                              .arg([&] {
-                                  QStringList s;
-                                  for (auto it = valores.begin(); it != valores.end(); ++it)
-                                      s << it.key() + QStringLiteral(" = :") + it.key();
-                                  return s.join(u',');
-                              }()),
-                          [&] {
-                              QVariantMap m = valores;
-                              m.insert(QStringLiteral("E"), estacao);
-                              return m;
-                          }());
-    }
-    void parametro(const QString &coluna, const QVariant &valor, int empresa = 1)
-    {
-        sessao->fx().exec(QStringLiteral("UPDATE KORVA_PEC.PARAMETROS SET %1 = :V WHERE CODIGO_EMPRESA = :E").arg(coluna),
-                          {{QStringLiteral("V"), valor}, {QStringLiteral("E"), empresa}});
-    }
 
     std::unique_ptr<TF_ClassificacaoFinal> abrir()
     {
@@ -81,16 +58,7 @@ class TestTela : public QObject {
 private slots:
     void init()
     {
-        sessao = std::make_unique<teste::SessaoTeste>();
-        hoje = db::fromDelphiDate(Global_Library->DataHoraServidor()).date();
-        estacao = Global_Library->NomeEstacaoTrabalho();
-        dbtool::OpcoesDemo o;
-        o.dia = hoje;
-        o.estacao = estacao;
-        o.pesagensSemClassificacao = true;
-        sessao->fx().begin();
-        dbtool::gerarDemo(sessao->fx(), o);
-        sessao->fx().commit();
+        prepararDia(true, false);
         pty = std::make_unique<teste::ParPty>();
         sessao->configurar(QStringLiteral("portas/COM5"), pty->estacao());
         ui::TesteDialogos::ativar();
@@ -99,7 +67,7 @@ private slots:
     {
         ui::TesteDialogos::ativar(false);
         pty.reset();
-        sessao.reset();
+        encerrarDia();
     }
 
     void leitorSerialLocalizaORegistro_data()

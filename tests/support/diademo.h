@@ -25,8 +25,9 @@ protected:
     dbtool::Fixture &fx() { return sessao->fx(); }
 
     // The demo day; by default with weighings that wait for their sides (the
-    // data of the weighing match), or exactly as the demo ships.
-    void prepararDia(bool pesagensSemClassificacao = true)
+    // data of the weighing match), or exactly as the demo ships. Without the
+    // services the integration rows point where nothing answers.
+    void prepararDia(bool pesagensSemClassificacao = true, bool servicos = true)
     {
         sessao = std::make_unique<teste::SessaoTeste>();
         hoje = db::fromDelphiDate(Global_Library->DataHoraServidor()).date();
@@ -35,12 +36,14 @@ protected:
         o.dia = hoje;
         o.estacao = estacao;
         o.pesagensSemClassificacao = pesagensSemClassificacao;
-        ecotrace = std::make_unique<sim::ServicoEmThread>(sim::TipoServico::EcoTrace);
-        ia = std::make_unique<sim::ServicoEmThread>(sim::TipoServico::ClassificacaoIA);
-        o.ecotraceUrl = ecotrace->url();
-        o.iaUrl = ia->url();
-        o.senhaEcotrace = QStringLiteral("senha-ecotrace");
-        o.senhaIa = QStringLiteral("senha-ia");
+        if (servicos) {
+            ecotrace = std::make_unique<sim::ServicoEmThread>(sim::TipoServico::EcoTrace);
+            ia = std::make_unique<sim::ServicoEmThread>(sim::TipoServico::ClassificacaoIA);
+            o.ecotraceUrl = ecotrace->url();
+            o.iaUrl = ia->url();
+            o.senhaEcotrace = QStringLiteral("senha-ecotrace");
+            o.senhaIa = QStringLiteral("senha-ia");
+        }
         fx().begin();
         dbtool::gerarDemo(fx(), o);
         fx().commit();
