@@ -75,6 +75,7 @@ public:
 private:
     static int aoOcupado(void *engine, int tentativas);
     ResultSet executeUmaVez(const QString &sql, const QVector<Param> &params);
+    ResultSet executeComTrava(const QString &sql, const QVector<Param> &params);
     void avisaEspera(int segundos);
     void abrir(const QString &folder, const QString &password);
     void finalizaComandos();
