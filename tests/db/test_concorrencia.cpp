@@ -5,36 +5,15 @@
 #include "db/embedded/engine.h"
 #include "db/erros.h"
 #include "db/query.h"
-#include "support/bancoteste.h"
+#include "support/duasestacoes.h"
 
 #include <QSemaphore>
-#include <QThread>
 #include <QtTest>
-
-#include <functional>
 
 using namespace korva;
 
 namespace {
 
-// Runs one function in a thread of its own.
-class Estacao : public QThread {
-public:
-    explicit Estacao(std::function<void()> f) : m_f(std::move(f)) {}
-
-protected:
-    void run() override { m_f(); }
-
-private:
-    std::function<void()> m_f;
-};
-
-// A save and what follows it at the printer: the classification in one
-// transaction, then, on their own, the layout's use mark (a block that reads
-// the slaughter rows and writes the layout) and the print flag.
-const QString kMarcaLayout = QStringLiteral(
-    "BEGIN UPDATE KORVA_VEN.LAYOUT_EXP SET DATA_UTILIZACAO = SYSDATE WHERE ID_LAYOUT_EXP = 1 "
-    "AND EXISTS (SELECT 1 FROM KORVA_PEC.REGISTRO_ABATE WHERE ID_REGISTRO_ABATE = :ID); END;");
 const QString kMarcaLayoutSemBloco = QStringLiteral(
     "UPDATE KORVA_VEN.LAYOUT_EXP SET DATA_UTILIZACAO = SYSDATE WHERE ID_LAYOUT_EXP = 1 "
     "AND EXISTS (SELECT 1 FROM KORVA_PEC.REGISTRO_ABATE WHERE ID_REGISTRO_ABATE = :ID)");
@@ -46,30 +25,6 @@ class TestConcorrencia : public QObject {
 
     std::unique_ptr<teste::BancoTeste> banco;
 
-    void classifica(db::Connection &c, int id)
-    {
-        c.startTransaction();
-        try {
-            db::Query(c, QStringLiteral("UPDATE KORVA_PEC.REGISTRO_ABATE SET CLASSIFICADO = 1 WHERE ID_REGISTRO_ABATE = :ID"))
-                .bind(QStringLiteral("ID"), id)
-                .exec();
-            db::Query(c, QStringLiteral("INSERT INTO KORVA.LOG_KORVA (USUARIO, DATA, FORM, ACTION, OBSERVACAO) "
-                                        "VALUES (USER, SYSDATE, 'TESTE', 'UPDATE', :O)"))
-                .bind(QStringLiteral("O"), QStringLiteral("ID_REGISTRO_ABATE:%1;").arg(id))
-                .exec();
-            c.commit();
-        } catch (...) {
-            c.rollback();
-            throw;
-        }
-    }
-    void aposGravar(db::Connection &c, int id)
-    {
-        db::Query(c, kMarcaLayout).bind(QStringLiteral("ID"), id).exec();
-        db::Query(c, QStringLiteral("UPDATE KORVA_PEC.REGISTRO_ABATE SET IMPRIMIU = 1 WHERE ID_REGISTRO_ABATE = :ID"))
-            .bind(QStringLiteral("ID"), id)
-            .exec();
-    }
     int valor(const QString &coluna, int id)
     {
         return banco->fx()
@@ -82,17 +37,7 @@ private slots:
     void init()
     {
         banco = std::make_unique<teste::BancoTeste>();
-        banco->fx().insert(QStringLiteral("KORVA_VEN.LAYOUT_EXP"),
-                           {{QStringLiteral("ID_LAYOUT_EXP"), 1}, {QStringLiteral("DESCRICAO"), QStringLiteral("Etiqueta")},
-                            {QStringLiteral("ATIVO"), 1}});
-        banco->fx().begin();
-        for (int id = 1; id <= 200; ++id)
-            banco->fx().insert(QStringLiteral("KORVA_PEC.REGISTRO_ABATE"),
-                               {{QStringLiteral("ID_REGISTRO_ABATE"), id}, {QStringLiteral("CODIGO_EMPRESA"), 1},
-                                {QStringLiteral("DATA_ABATE"), QDate(2026, 3, 10)},
-                                {QStringLiteral("CRACHA"), QStringLiteral("%1/%2").arg(id, 4, 10, QLatin1Char('0')).arg(id)},
-                                {QStringLiteral("SEQUENCIA_ABATE"), id}, {QStringLiteral("ID_LOTE_ABATE"), 1}});
-        banco->fx().commit();
+        teste::preparaDuasEstacoes(*banco, 200);
     }
     void cleanup()
     {
@@ -107,7 +52,7 @@ private slots:
     void escritaForaDaTransacaoNaoPrendeOCommit_data()
     {
         QTest::addColumn<QString>("sql");
-        QTest::newRow("bloco") << kMarcaLayout;
+        QTest::newRow("bloco") << teste::kMarcaLayout;
         QTest::newRow("comando") << kMarcaLayoutSemBloco;
     }
     void escritaForaDaTransacaoNaoPrendeOCommit()
@@ -116,7 +61,7 @@ private slots:
         db::EmbeddedEngine::setLimiteEsperaMs(3000);
         QSemaphore segurando;
         QString erroDaOutra;
-        Estacao outra([&] {
+        teste::Estacao outra([&] {
             auto c = banco->conectar();
             c->startTransaction();
             db::Query(*c, QStringLiteral("UPDATE KORVA_PEC.REGISTRO_ABATE SET CLASSIFICADO = 1 WHERE ID_REGISTRO_ABATE = 2")).exec();
@@ -163,9 +108,9 @@ private slots:
                     largada[n].acquire();
                     const int id = 1 + 2 * i + n;
                     try {
-                        classifica(*c, id);
+                        teste::gravaLado(*c, id);
                         gravados[n] << id;
-                        aposGravar(*c, id);
+                        teste::marcaImpressao(*c, id);
                     } catch (const Erro &e) {
                         erros[n] << QStringLiteral("%1: %2").arg(id).arg(e.mensagem());
                     }
@@ -173,7 +118,7 @@ private slots:
                 }
             };
         };
-        Estacao a(estacao(0)), b(estacao(1));
+        teste::Estacao a(estacao(0)), b(estacao(1));
         a.start();
         b.start();
         for (int i = 0; i < pares; ++i) {
