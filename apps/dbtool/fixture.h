@@ -47,11 +47,4 @@ private:
     db::Connection m_conn;
 };
 
-// Super-journals ("main.db-mj...") that a killed process left behind: SQLite
-// removes them when a transaction across files ends, but a process killed in
-// the middle leaves them. One that no journal of the folder names any more
-// and that is older than a minute belongs to no transaction: it is removed.
-// Returns the names removed.
-QStringList removeDiariosOrfaos(const QString &pasta);
-
 } // namespace korva::dbtool

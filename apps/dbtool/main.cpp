@@ -16,6 +16,7 @@
 #include "dbtool/linha.h"
 
 #include "db/erros.h"
+#include "db/embedded/diarios.h"
 #include "db/embedded/setup.h"
 #include "integration/fila.h"
 #include "platform/arquivos.h"
@@ -146,7 +147,7 @@ int main(int argc, char **argv)
             out << "Histórico de " << dias << " dias (" << n << " carcaças) gerado em " << t.elapsed() << " ms\n";
         } else if (cmd == u"resumo") {
             out << resumoBanco(f);
-            const QStringList orfaos = removeDiariosOrfaos(pasta);
+            const QStringList orfaos = db::removeDiariosOrfaos(pasta);
             if (!orfaos.isEmpty())
                 out << QStringLiteral("Diários órfãos removidos").leftJustified(34, u'.') << ' ' << orfaos.size() << " ("
                     << orfaos.join(QStringLiteral(", ")) << ")\n";

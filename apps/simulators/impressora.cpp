@@ -4,6 +4,11 @@
 //
 //   korva-impressora --pasta DIR 9101 9102
 //
+// It answers the host status request "~HS" (not printed) with the state
+// written in <pasta>/impressora-<port>.situacao, read at each request:
+// "sem-papel", "pausada", "cabeca-aberta", "sem-fita", or "nao-le" (a
+// printer that takes connections and never reads them); no file, ready.
+//
 // Stops on SIGTERM or SIGINT.
 #include <QCoreApplication>
 #include <QDir>
@@ -12,6 +17,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTextStream>
+
+#include "situacaoimpressora.h"
 
 #include <csignal>
 #include <memory>
@@ -97,13 +104,26 @@ int main(int argc, char **argv)
         }
         const quint16 real = servidor->serverPort();
         const QString arquivo = QDir(pasta).filePath(QStringLiteral("impressora-%1.prn").arg(real));
+        const QString arquivoSituacao = QDir(pasta).filePath(QStringLiteral("impressora-%1.situacao").arg(real));
+        auto situacao = [arquivoSituacao] {
+            QFile f(arquivoSituacao);
+            return korva::sim::estadoImpressora(f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString());
+        };
         QTcpServer *s = servidor.get();
-        QObject::connect(s, &QTcpServer::newConnection, s, [s, real, arquivo, &out] {
+        QObject::connect(s, &QTcpServer::newConnection, s, [s, real, arquivo, situacao, &out] {
             while (QTcpSocket *conexao = s->nextPendingConnection()) {
-                auto recebidos = std::make_shared<qint64>(0);
                 const QString origem = conexao->peerAddress().toString() + u':' + QString::number(conexao->peerPort());
-                auto guarda = [conexao, arquivo, recebidos] {
-                    const QByteArray dados = conexao->readAll();
+                if (situacao() == korva::sim::EstadoImpressora::NaoLe) {
+                    // Qt would read into its own buffer: keep it at one byte.
+                    conexao->setReadBufferSize(1);
+                    out << "porta " << real << ": conexão de " << origem << " aceita e nunca lida\n";
+                    out.flush();
+                    QObject::connect(conexao, &QTcpSocket::disconnected, conexao, &QObject::deleteLater);
+                    continue;
+                }
+                auto recebidos = std::make_shared<qint64>(0);
+                auto filtro = std::make_shared<korva::sim::FiltroPedidos>();
+                auto grava = [arquivo, recebidos](const QByteArray &dados) {
                     if (dados.isEmpty())
                         return;
                     QFile f(arquivo);
@@ -111,9 +131,16 @@ int main(int argc, char **argv)
                         f.write(dados);
                     *recebidos += dados.size();
                 };
+                auto guarda = [conexao, filtro, grava, situacao] {
+                    QByteArray dados = conexao->readAll();
+                    for (int n = filtro->filtrar(dados); n > 0; --n)
+                        conexao->write(korva::sim::respostaSituacao(situacao()));
+                    grava(dados);
+                };
                 QObject::connect(conexao, &QTcpSocket::readyRead, conexao, guarda);
-                QObject::connect(conexao, &QTcpSocket::disconnected, conexao, [conexao, guarda, real, origem, recebidos, &out] {
+                QObject::connect(conexao, &QTcpSocket::disconnected, conexao, [conexao, guarda, grava, filtro, real, origem, recebidos, &out] {
                     guarda();
+                    grava(filtro->fim());
                     out << "porta " << real << ": conexão de " << origem << ", " << *recebidos << " bytes\n";
                     out.flush();
                     conexao->deleteLater();

@@ -1,5 +1,6 @@
 #include "db/connection.h"
 
+#include "db/embedded/diarios.h"
 #include "db/embedded/engine.h"
 #include "db/erros.h"
 #include "platform/qtcompat.h"
@@ -58,7 +59,8 @@ void Connection::open()
             if (folder.isEmpty() || !QFileInfo(folder).isDir()
                 || !QFileInfo::exists(QDir(folder).filePath(QStringLiteral("main.db"))))
                 throw ErroBanco(QStringLiteral("Banco de dados local não encontrado em \"%1\". Crie-o com a ferramenta korva-db.")
-                                    .arg(folder));
+                                    .arg(resumoParaMensagem(folder)));
+            removeDiariosOrfaos(folder);
             db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
             db.setDatabaseName(QDir(folder).filePath(QStringLiteral("main.db")));
         } else {

@@ -138,4 +138,11 @@ QString displayText(const QVariant &v, FieldType t)
     }
 }
 
+QString resumoParaMensagem(const QString &texto, int maximo)
+{
+    if (texto.size() <= maximo)
+        return texto;
+    return texto.left(maximo) + QStringLiteral("… (%1 caracteres)").arg(texto.size());
+}
+
 } // namespace korva::db

@@ -23,6 +23,10 @@ double toDelphiDate(const QDateTime &dt);
 double toDelphiDate(const QDate &d);
 QDateTime fromDelphiDate(double days);
 
+// A text from outside (a path, a server name) as a message shows it: cut
+// after `maximo` characters, so that a huge value cannot flood the screen.
+QString resumoParaMensagem(const QString &texto, int maximo = 120);
+
 // Reads a value as a date-time whether it is a QDateTime, a QDate or a day count.
 QDateTime asDateTime(const QVariant &v);
 // Date part only.

@@ -13,8 +13,11 @@
 #include <QApplication>
 #include <QDialog>
 #include <QList>
+#include <QLocale>
 #include <QPointer>
 #include <QRegularExpression>
+
+#include <cmath>
 
 namespace korva::host {
 
@@ -98,6 +101,22 @@ static void verificaServidor(const QString &texto, const TextoConexao &t)
                               "odbc:<fonte de dados> ou o nome do serviço Oracle)."));
 }
 
+// A company code that is no company (letters, a sign, a fraction, a huge
+// number) would open the station as company 0 without a word. No value at
+// all is company 0, as the session sets it.
+static void verificaEmpresa(const QString &valor)
+{
+    const QString v = valor.trimmed();
+    if (v.isEmpty())
+        return;
+    bool ok = false;
+    const double n = QLocale().toDouble(v, &ok);
+    if (ok && n >= 0 && n <= 9999 && n == std::floor(n))
+        return;
+    throw Erro(QStringLiteral("Texto de conexão inválido: DEFAULT COMPANY=%1 não é um código de empresa (um número inteiro de 0 a 9999).")
+                   .arg(db::resumoParaMensagem(v, 40)));
+}
+
 void DBSyncXE(const QString &textoConexao)
 {
     iniciar();
@@ -110,6 +129,7 @@ void DBSyncXE(const QString &textoConexao)
     c.setParam(QStringLiteral("DEFAULT COMPANY"), t.empresaPadrao);
     g_estado = Estado::Carregada;
     verificaServidor(textoConexao, t);
+    verificaEmpresa(t.empresaPadrao);
     c.open();
     g_estado = Estado::Conectada;
 }

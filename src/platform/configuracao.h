@@ -4,6 +4,7 @@
 // "classificacaofinal.ini" beside the program. INI format. Keys in use:
 //   [banco]  senha_papel      password of the role KORVA_USER (secret)
 //   [portas] COM1=..., LPT1=...  device path, file or tcp://host:port per port name
+//   [situacao_impressora] LPT1=0  no status request to that network printer
 //   [sons]   ok, erro         sound files of the screen and the message dialog
 //   [pastas] trabalho         local working folder (PORT.INI of the reader)
 #include <QString>

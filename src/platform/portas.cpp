@@ -180,12 +180,44 @@ public:
                 falhaAoEntregar();
             QThread::msleep(10);
         }
+        if (perguntaSituacao(m_nome))
+            confereSituacao();
         m_socket.disconnectFromHost();
         if (m_socket.state() != QAbstractSocket::UnconnectedState && !m_socket.waitForDisconnected(int(prazo.remainingTime())))
             m_socket.abort();
     }
 
 private:
+    // The kernel acknowledges a label into the printer's receive buffer
+    // whether or not the printer ever reads it. The status answer comes only
+    // after the printer has read what came before it, and says whether it
+    // prints.
+    void confereSituacao()
+    {
+        const QDeadlineTimer prazo(kTempoLimitePortaMs);
+        m_socket.write("~HS");
+        QByteArray resposta;
+        while (resposta.count('\x03') < 2) {
+            if (m_socket.bytesAvailable() > 0) {
+                resposta += m_socket.readAll();
+                continue;
+            }
+            if (prazo.hasExpired() || m_socket.state() != QAbstractSocket::ConnectedState
+                || !m_socket.waitForReadyRead(int(qMax<qint64>(1, prazo.remainingTime())))) {
+                if (m_socket.bytesAvailable() > 0)
+                    continue;
+                m_socket.abort();
+                throw erroPorta(m_nome, QStringLiteral("a impressora não respondeu em %1 s; as etiquetas podem não ter saído")
+                                            .arg(kTempoLimitePortaMs / 1000));
+            }
+        }
+        const QString problema = problemaNaSituacao(resposta);
+        if (!problema.isEmpty()) {
+            m_socket.abort();
+            throw erroPorta(m_nome, problema);
+        }
+    }
+
     [[noreturn]] void falhaAoEntregar()
     {
         m_socket.abort();
@@ -207,6 +239,44 @@ private:
 };
 
 } // namespace
+
+QString problemaNaSituacao(const QByteArray &resposta)
+{
+    // Three lines framed by STX and ETX. Line 1: "aaa,b,c,dddd,eee,f,..."
+    // with b paper out, c paused, f receive buffer full. Line 2:
+    // "mmm,n,o,p,..." with o head open, p ribbon out.
+    QList<QList<QByteArray>> linhas;
+    qsizetype de = 0;
+    while ((de = resposta.indexOf('\x02', de)) >= 0) {
+        const qsizetype ate = resposta.indexOf('\x03', de);
+        if (ate < 0)
+            break;
+        linhas << resposta.mid(de + 1, ate - de - 1).split(',');
+        de = ate + 1;
+    }
+    if (linhas.size() < 2 || linhas[0].size() < 6 || linhas[1].size() < 4)
+        return {};
+    const auto ligado = [](const QByteArray &campo) { return campo.trimmed() == "1"; };
+    QStringList problemas;
+    if (ligado(linhas[0][1]))
+        problemas << QStringLiteral("sem papel");
+    if (ligado(linhas[1][3]))
+        problemas << QStringLiteral("sem fita");
+    if (ligado(linhas[1][2]))
+        problemas << QStringLiteral("com a cabeça aberta");
+    if (ligado(linhas[0][2]))
+        problemas << QStringLiteral("em pausa");
+    if (ligado(linhas[0][5]))
+        problemas << QStringLiteral("com a memória de recepção cheia");
+    if (problemas.isEmpty())
+        return {};
+    return QStringLiteral("a impressora está ") + problemas.join(QStringLiteral(", "));
+}
+
+bool perguntaSituacao(const QString &nome)
+{
+    return configuracao(QStringLiteral("situacao_impressora/") + nome.trimmed().toUpper()).trimmed() != u"0";
+}
 
 bool mesmaPorta(const QString &a, const QString &b)
 {

@@ -53,12 +53,25 @@ constexpr int kTempoLimitePortaMs = 3000;
 
 // A raw channel to a device, a file or a network printer: bytes go out as
 // they are. Closing is idempotent; the destructor closes without raising.
+// Closing a network printer's channel also asks the printer whether it is
+// printing (see perguntaSituacao): a printer that takes the bytes into its
+// buffer and never prints them would otherwise lose the labels unseen.
 class CanalPorta {
 public:
     virtual ~CanalPorta() = default;
     virtual void escrever(const QByteArray &dados) = 0;
     virtual void fechar() = 0;
 };
+
+// What a label printer's answer to the host status request ("~HS") says
+// stops it from printing, in words for the operator; empty when it prints
+// or when the answer cannot be read (the printer is there and reading).
+QString problemaNaSituacao(const QByteArray &resposta);
+
+// Whether a network printer is asked for its status after each job: on
+// unless the setting "situacao_impressora/<NAME>" is 0 (a printer that does
+// not speak ZPL would print the request).
+bool perguntaSituacao(const QString &nome);
 
 // Opens the port for writing. Throws ErroPorta; "TSPRN" is not a raw port
 // (the spooler needs the print support of the label area).

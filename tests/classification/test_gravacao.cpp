@@ -8,6 +8,7 @@
 #include "dbtool/demo.h"
 #include "devices/parpty.h"
 #include "devices/portaleitor.h"
+#include "labels/apoioetiquetas.h"
 #include "session/globallibrary.h"
 #include "support/sessaoteste.h"
 #include "ui/operador.h"
@@ -752,6 +753,29 @@ private slots:
         QVERIFY(mostrados().first().autoFechar);
         QCOMPARE(t->EditCracha->text(), QString());
         QCOMPARE(dump(), antes);
+    }
+
+    // A network printer that takes the labels and does not print them (out
+    // of paper, or never reading what it accepted): the operator is told,
+    // the side stays saved.
+    void impressoraQueNaoImprime_data()
+    {
+        QTest::addColumn<int>("estado");
+        QTest::newRow("sem papel") << int(sim::EstadoImpressora::SemPapel);
+        QTest::newRow("em pausa") << int(sim::EstadoImpressora::Pausada);
+        QTest::newRow("aceita e nunca le") << int(sim::EstadoImpressora::NaoLe);
+    }
+    void impressoraQueNaoImprime()
+    {
+        QFETCH(int, estado);
+        teste::ImpressoraRede lpt1;
+        lpt1.situacao(sim::EstadoImpressora(estado));
+        sessao->configurar(QStringLiteral("portas/LPT1"), lpt1.endereco());
+        auto t = abrir();
+        ler(*t, etiqueta(QStringLiteral("1050"), QStringLiteral("A")));
+        gravar(*t);
+        QCOMPARE(registro(QStringLiteral("1050")).value(QStringLiteral("CLASSIFICADO")).toInt(), 1);
+        QCOMPARE(textos(), QStringList{QStringLiteral("Problemas ao abrir conexão com a porta LPT1 da impressora !")});
     }
 };
 

@@ -1,4 +1,5 @@
 // The demo day the database tool writes: what a newcomer finds on screen.
+#include "db/embedded/diarios.h"
 #include "db/query.h"
 #include "dbtool/demo.h"
 #include "support/bancoteste.h"
@@ -94,8 +95,14 @@ private slots:
         cria(QStringLiteral("main.db-mj0000BBBB"), "korva_pec.db", 3600);
         cria(QStringLiteral("main.db-mj0000CCCC"), "korva_pec.db", 5);
         cria(QStringLiteral("korva_pec.db-journal"), QByteArray(512, '\0') + "/x/main.db-mj0000BBBB", 3600);
-        QCOMPARE(dbtool::removeDiariosOrfaos(b.pasta()), QStringList{QStringLiteral("main.db-mj0000AAAA")});
+        QCOMPARE(db::removeDiariosOrfaos(b.pasta()), QStringList{QStringLiteral("main.db-mj0000AAAA")});
         QVERIFY(pasta.exists(QStringLiteral("main.db-mj0000BBBB")) && pasta.exists(QStringLiteral("main.db-mj0000CCCC")));
+        QVERIFY(QFile::remove(pasta.filePath(QStringLiteral("korva_pec.db-journal"))));
+        // The station's own open clears them too.
+        cria(QStringLiteral("main.db-mj0000DDDD"), "korva_pec.db", 3600);
+        b.conectar();
+        QVERIFY(!pasta.exists(QStringLiteral("main.db-mj0000DDDD")));
+        QVERIFY(!pasta.exists(QStringLiteral("main.db-mj0000BBBB")));
     }
 
     void historicoParaBenchmarks()

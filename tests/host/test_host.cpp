@@ -130,6 +130,38 @@ private slots:
         QCOMPARE(Global_Library->EmpresaSessao(), 0);
     }
 
+    // A company code that is no company is refused before connecting;
+    // the server path of an error is cut, however long the text.
+    void empresaInvalida_data()
+    {
+        QTest::addColumn<QString>("empresa");
+        for (const char *v : {"abc", "-1", "1e308", "2,5", "10000"})
+            QTest::newRow(v) << QString::fromLatin1(v);
+    }
+    void empresaInvalida()
+    {
+        QFETCH(QString, empresa);
+        try {
+            host::DBSyncXE(texto(empresa));
+            QFAIL("conectou");
+        } catch (const Erro &e) {
+            QCOMPARE(e.mensagem(), QStringLiteral("Texto de conexão inválido: DEFAULT COMPANY=%1 não é um código de empresa "
+                                                  "(um número inteiro de 0 a 9999).").arg(empresa));
+        }
+        QCOMPARE(host::estado(), host::Estado::Carregada);
+    }
+    void caminhoEnormeCortadoNaMensagem()
+    {
+        const QString caminho = QStringLiteral("/tmp/") + QString(100 * 1024, u'x');
+        try {
+            host::DBSyncXE(QStringLiteral("SERVER NAME=sqlite:%1\nUSER NAME=u\nPASSWORD=p").arg(caminho));
+            QFAIL("conectou");
+        } catch (const Erro &e) {
+            QVERIFY2(e.mensagem().size() < 300, qPrintable(e.mensagem().left(300)));
+            QVERIFY(e.mensagem().startsWith(QStringLiteral("Banco de dados local não encontrado em \"/tmp/xxx")));
+        }
+    }
+
     void falhaDeConexaoChegaAoHost()
     {
         try {

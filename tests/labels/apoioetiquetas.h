@@ -2,6 +2,7 @@
 // What the label tests share: a raw printer on loopback (its own thread, so
 // that the code under test may block while it writes), and the rows a label
 // needs: station, layout, field definitions and slaughter records.
+#include "simulators/situacaoimpressora.h"
 #include "support/sessaoteste.h"
 
 #include <QDeadlineTimer>
@@ -16,7 +17,8 @@
 
 namespace korva::teste {
 
-// Keeps what each connection sent, in the order the connections came.
+// Keeps what each connection sent, in the order the connections came, and
+// answers the status request in the state it is set to play.
 class ImpressoraRede : public QThread {
 public:
     ImpressoraRede()
@@ -31,6 +33,16 @@ public:
     }
 
     quint16 porta() const { return m_porta; }
+    void situacao(sim::EstadoImpressora e)
+    {
+        QMutexLocker l(&m_mutex);
+        m_estado = e;
+    }
+    int pedidosDeSituacao()
+    {
+        QMutexLocker l(&m_mutex);
+        return m_pedidos;
+    }
     QString endereco() const { return QStringLiteral("tcp://127.0.0.1:%1").arg(m_porta); }
 
     // Waits until n connections have ended; then everything they sent.
@@ -66,17 +78,30 @@ protected:
                 int indice;
                 {
                     QMutexLocker l(&m_mutex);
+                    if (m_estado == sim::EstadoImpressora::NaoLe) {
+                        s->setReadBufferSize(1);
+                        continue;
+                    }
                     indice = int(m_dados.size());
                     m_dados.append(QByteArray());
                 }
-                auto le = [this, s, indice] {
-                    const QByteArray b = s->readAll();
+                auto filtro = std::make_shared<sim::FiltroPedidos>();
+                auto le = [this, s, indice, filtro] {
+                    QByteArray b = s->readAll();
+                    const int pedidos = filtro->filtrar(b);
                     QMutexLocker l(&m_mutex);
                     m_dados[indice] += b;
+                    m_pedidos += pedidos;
+                    for (int n = 0; n < pedidos; ++n)
+                        s->write(sim::respostaSituacao(m_estado));
                 };
                 QObject::connect(s, &QTcpSocket::readyRead, s, le);
-                QObject::connect(s, &QTcpSocket::disconnected, s, [this, s, le] {
+                QObject::connect(s, &QTcpSocket::disconnected, s, [this, s, le, filtro, indice] {
                     le();
+                    {
+                        QMutexLocker l(&m_mutex);
+                        m_dados[indice] += filtro->fim();
+                    }
                     {
                         QMutexLocker l(&m_mutex);
                         ++m_concluidas;
@@ -95,6 +120,8 @@ private:
     QMutex m_mutex;
     QList<QByteArray> m_dados;
     int m_concluidas = 0;
+    int m_pedidos = 0;
+    sim::EstadoImpressora m_estado = sim::EstadoImpressora::Pronta;
 };
 
 // A port nobody listens on.

@@ -147,6 +147,87 @@ private slots:
         QCOMPARE(impressora.recebido(1), QByteArray("\xC3\xA9\r\n"));
     }
 
+    // The answer to "~HS": paper out (line 1, field 2), paused (line 1,
+    // field 3), buffer full (line 1, field 6), head open and ribbon out
+    // (line 2, fields 3 and 4). An answer that cannot be read stops nothing.
+    void situacaoDaImpressora_data()
+    {
+        QTest::addColumn<QByteArray>("resposta");
+        QTest::addColumn<QString>("problema");
+        using E = sim::EstadoImpressora;
+        QTest::newRow("pronta") << sim::respostaSituacao(E::Pronta) << QString();
+        QTest::newRow("sem papel") << sim::respostaSituacao(E::SemPapel) << QStringLiteral("a impressora está sem papel");
+        QTest::newRow("pausa") << sim::respostaSituacao(E::Pausada) << QStringLiteral("a impressora está em pausa");
+        QTest::newRow("cabeca") << sim::respostaSituacao(E::CabecaAberta) << QStringLiteral("a impressora está com a cabeça aberta");
+        QTest::newRow("fita") << sim::respostaSituacao(E::SemFita) << QStringLiteral("a impressora está sem fita");
+        QTest::newRow("varios") << QByteArray("\x02" "030,1,1,1245,000,1,0,0,000,0,0,0\x03\r\n\x02" "001,0,0,0,0,2,6,0,00000000,1,000\x03\r\n")
+                                << QStringLiteral("a impressora está sem papel, em pausa, com a memória de recepção cheia");
+        QTest::newRow("uma linha so") << QByteArray("\x02" "030,1,1,1245,000,0,0,0,000,0,0,0\x03\r\n") << QString();
+        QTest::newRow("texto qualquer") << QByteArray("ok\r\n\x03\x03") << QString();
+    }
+    void situacaoDaImpressora()
+    {
+        QFETCH(QByteArray, resposta);
+        QFETCH(QString, problema);
+        QCOMPARE(platform::problemaNaSituacao(resposta), problema);
+    }
+
+    // After a job a network printer is asked whether it prints; the request
+    // itself is not printed. A printer that cannot answer is left alone by
+    // its setting.
+    void situacaoPerguntadaAposCadaTrabalho_data()
+    {
+        QTest::addColumn<int>("estado");
+        QTest::addColumn<QString>("erro");
+        using E = sim::EstadoImpressora;
+        const QString lpt2 = QStringLiteral("Erro de E/S na porta LPT2: ");
+        QTest::newRow("pronta") << int(E::Pronta) << QString();
+        QTest::newRow("sem papel") << int(E::SemPapel) << lpt2 + QStringLiteral("a impressora está sem papel");
+        QTest::newRow("em pausa") << int(E::Pausada) << lpt2 + QStringLiteral("a impressora está em pausa");
+        QTest::newRow("aceita e nunca le") << int(E::NaoLe)
+                                           << lpt2 + QStringLiteral("a impressora não respondeu em 3 s; as etiquetas podem não ter saído");
+    }
+    void situacaoPerguntadaAposCadaTrabalho()
+    {
+        QFETCH(int, estado);
+        QFETCH(QString, erro);
+        ImpressoraRede impressora;
+        impressora.situacao(sim::EstadoImpressora(estado));
+        sessao->configurar(QStringLiteral("portas/LPT2"), impressora.endereco());
+        auto canal = TCanalImpressora::abrir(QStringLiteral("LPT2"), CodificacaoCanal::PaginaCodigo);
+        canal->escreverLinha(QStringLiteral("TRASEIRO"));
+        try {
+            canal->fechar();
+            QVERIFY2(erro.isEmpty(), qPrintable(erro));
+            QCOMPARE(impressora.recebido(1), QByteArray("TRASEIRO\r\n"));
+            QCOMPARE(impressora.pedidosDeSituacao(), 1);
+        } catch (const platform::ErroPorta &e) {
+            QCOMPARE(e.mensagem(), erro);
+        }
+    }
+    void situacaoDesligadaNaConfiguracao()
+    {
+        ImpressoraRede impressora;
+        impressora.situacao(sim::EstadoImpressora::SemPapel);
+        sessao->configurar(QStringLiteral("portas/LPT2"), impressora.endereco());
+        sessao->configurar(QStringLiteral("situacao_impressora/LPT2"), QStringLiteral("0"));
+        EnviaTextoImpressora(QStringLiteral("^XA^XZ"), QStringLiteral("lpt2"));
+        QCOMPARE(impressora.recebido(1), QByteArray("^XA^XZ\r\n"));
+        QCOMPARE(impressora.pedidosDeSituacao(), 0);
+    }
+    void modeloNaImpressoraSemPapel()
+    {
+        ImpressoraRede impressora;
+        impressora.situacao(sim::EstadoImpressora::SemPapel);
+        sessao->configurar(QStringLiteral("portas/LPT1"), impressora.endereco());
+        try {
+            EnviaTextoImpressora(QStringLiteral("^XA^XZ"), QStringLiteral("LPT1"));
+            QFAIL("sem erro");
+        } catch (const Erro &e) {
+            QCOMPARE(e.mensagem(), QStringLiteral("Problemas ao abrir conexão com a porta LPT1 da impressora !"));
+        }
+    }
+
     void portaSemConfiguracaoNaoViraArquivo_data()
     {
         QTest::addColumn<QString>("porta");

@@ -10,6 +10,7 @@
 #include <QPasswordDigestor>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <cmath>
 #include <sqlite3.h>
 
@@ -50,6 +51,19 @@ void EmbeddedEngine::setClockSkewSeconds(qint64 seconds) { g_clockSkew = seconds
 
 void EmbeddedEngine::setLimiteEsperaMs(int ms) { g_limiteEsperaMs = ms; }
 int EmbeddedEngine::limiteEsperaMs() { return g_limiteEsperaMs; }
+
+namespace {
+
+// Whether a statement or block may write: DML, blocks and procedure calls,
+// and anything that takes a sequence's next value.
+bool escreve(const QString &sql)
+{
+    const QString kw = sqlFirstKeyword(sql);
+    return kw == u"INSERT" || kw == u"UPDATE" || kw == u"DELETE" || kw == u"MERGE" || kw == u"BEGIN" || kw == u"DECLARE"
+        || kw == u"CALL" || sql.contains(QLatin1String("NEXTVAL"), Qt::CaseInsensitive);
+}
+
+} // namespace
 
 // SQLite's busy handler: another connection holds the lock this statement
 // needs. Waits in short steps, tells the screen once a second, gives up at
@@ -107,7 +121,7 @@ void EmbeddedEngine::abrir(const QString &folder, const QString &password)
     for (const QString &schema : schemas()) {
         const QString file = QDir(folder).filePath(schemaFile(schema));
         if (!QFileInfo::exists(file))
-            throw ErroBanco(QStringLiteral("Arquivo do esquema %1 não encontrado em %2").arg(schema, folder));
+            throw ErroBanco(QStringLiteral("Arquivo do esquema %1 não encontrado em %2").arg(schema, resumoParaMensagem(folder)));
         runNative(QStringLiteral("ATTACH DATABASE ? AS ") + schema, {file});
         // Databases made before sequences moved to their schema's file keep
         // them all in main.db.
@@ -133,10 +147,17 @@ void EmbeddedEngine::check(int rc, const QString &context)
 {
     if (rc == SQLITE_OK || rc == SQLITE_ROW || rc == SQLITE_DONE)
         return;
-    if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
-        throw ErroBancoOcupado(QStringLiteral("O banco de dados está ocupado por outra estação há mais de %1 s. "
-                                              "Nada foi gravado; tente de novo.")
+    if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) {
+        // "Nothing was saved" is true of a transaction (or one that could not
+        // begin), which its owner then rolls back; a statement on its own may
+        // come after a save that committed.
+        if (m_owner.inTransaction() || m_iniciandoTransacao)
+            throw ErroBancoOcupado(QStringLiteral("O banco de dados está ocupado por outra estação há mais de %1 s. "
+                                                  "Nada foi gravado; tente de novo.")
+                                       .arg(g_limiteEsperaMs / 1000));
+        throw ErroBancoOcupado(QStringLiteral("O banco de dados está ocupado por outra estação há mais de %1 s; tente de novo.")
                                    .arg(g_limiteEsperaMs / 1000));
+    }
     QString msg = sqliteMessage(m_db);
     if ((rc & 0xff) == SQLITE_CONSTRAINT && msg.contains(QLatin1String("UNIQUE")))
         msg = QStringLiteral("ORA-00001: restrição exclusiva violada (%1)").arg(msg);
@@ -395,7 +416,9 @@ ResultSet EmbeddedEngine::execute(const QString &sql, const QVector<Param> &para
     } fim{this};
     for (;;) {
         try {
-            return executeUmaVez(sql, params);
+            if (m_owner.inTransaction() || !escreve(sql))
+                return executeUmaVez(sql, params);
+            return executeComTrava(sql, params);
         } catch (const ErroBancoOcupado &) {
             if (m_owner.inTransaction())
                 throw;
@@ -408,6 +431,26 @@ ResultSet EmbeddedEngine::execute(const QString &sql, const QVector<Param> &para
             avisaEspera(int(m_espera.elapsed() / 1000));
             sqlite3_sleep(20);
         }
+    }
+}
+
+// Outside a transaction, a write takes the write lock of every file before
+// it reads anything, as a transaction does. A block or statement that read
+// first and then waited to write would hold its read lock against a station
+// in its commit, which waits for that very lock: both would wait until the
+// limit, and the other station's save would be lost.
+ResultSet EmbeddedEngine::executeComTrava(const QString &sql, const QVector<Param> &params)
+{
+    runNative(QStringLiteral("BEGIN IMMEDIATE"), {});
+    try {
+        ResultSet rs = executeUmaVez(sql, params);
+        if (!sqlite3_get_autocommit(m_db)) // a COMMIT inside a block already ended it
+            runNative(QStringLiteral("COMMIT"), {});
+        return rs;
+    } catch (...) {
+        if (!sqlite3_get_autocommit(m_db))
+            runNative(QStringLiteral("ROLLBACK"), {});
+        throw;
     }
 }
 
@@ -456,7 +499,12 @@ void EmbeddedEngine::setRole(const QString &sql)
     m_roleEnabled = true;
 }
 
-void EmbeddedEngine::begin() { runNative(QStringLiteral("BEGIN IMMEDIATE"), {}); }
+void EmbeddedEngine::begin()
+{
+    m_iniciandoTransacao = true;
+    const auto fim = qScopeGuard([this] { m_iniciandoTransacao = false; });
+    runNative(QStringLiteral("BEGIN IMMEDIATE"), {});
+}
 
 void EmbeddedEngine::commit()
 {

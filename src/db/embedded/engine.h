@@ -75,6 +75,7 @@ public:
 private:
     static int aoOcupado(void *engine, int tentativas);
     ResultSet executeUmaVez(const QString &sql, const QVector<Param> &params);
+    ResultSet executeComTrava(const QString &sql, const QVector<Param> &params);
     void avisaEspera(int segundos);
     void abrir(const QString &folder, const QString &password);
     void finalizaComandos();
@@ -95,6 +96,7 @@ private:
     QHash<QString, sqlite3_stmt *> m_statements;
     QElapsedTimer m_espera;      // running while a statement waits for a lock
     int m_segundosAvisados = -1;
+    bool m_iniciandoTransacao = false;
 };
 
 // Without an engine only the pure functions (NVL, DECODE, ...) are registered.

@@ -1,0 +1,77 @@
+#pragma once
+// Two stations on one embedded database, as the tests and the bench of
+// simultaneous saves drive them: each a connection of its own in a thread
+// of its own, saving sides (the classification in one transaction, then on
+// their own the printer's marks: the layout's use, read after the slaughter
+// rows, and the print flag).
+#include "db/connection.h"
+#include "db/erros.h"
+#include "db/query.h"
+#include "support/bancoteste.h"
+
+#include <QThread>
+#include <functional>
+
+namespace korva::teste {
+
+// Runs one function in a thread of its own.
+class Estacao : public QThread {
+public:
+    explicit Estacao(std::function<void()> f) : m_f(std::move(f)) {}
+
+protected:
+    void run() override { m_f(); }
+
+private:
+    std::function<void()> m_f;
+};
+
+inline const QString kMarcaLayout = QStringLiteral(
+    "BEGIN UPDATE KORVA_VEN.LAYOUT_EXP SET DATA_UTILIZACAO = SYSDATE WHERE ID_LAYOUT_EXP = 1 "
+    "AND EXISTS (SELECT 1 FROM KORVA_PEC.REGISTRO_ABATE WHERE ID_REGISTRO_ABATE = :ID); END;");
+
+// A layout and `lados` slaughter rows, ids 1 to lados.
+inline void preparaDuasEstacoes(BancoTeste &banco, int lados)
+{
+    banco.fx().insert(QStringLiteral("KORVA_VEN.LAYOUT_EXP"),
+                      {{QStringLiteral("ID_LAYOUT_EXP"), 1}, {QStringLiteral("DESCRICAO"), QStringLiteral("Etiqueta")},
+                       {QStringLiteral("ATIVO"), 1}});
+    banco.fx().begin();
+    for (int id = 1; id <= lados; ++id)
+        banco.fx().insert(QStringLiteral("KORVA_PEC.REGISTRO_ABATE"),
+                          {{QStringLiteral("ID_REGISTRO_ABATE"), id}, {QStringLiteral("CODIGO_EMPRESA"), 1},
+                           {QStringLiteral("DATA_ABATE"), QDate(2026, 3, 10)},
+                           {QStringLiteral("CRACHA"), QStringLiteral("%1/%2").arg(id, 4, 10, QLatin1Char('0')).arg(id)},
+                           {QStringLiteral("SEQUENCIA_ABATE"), id}, {QStringLiteral("ID_LOTE_ABATE"), 1}});
+    banco.fx().commit();
+}
+
+// The side's save: nothing of it stays written when it throws.
+inline void gravaLado(db::Connection &c, int id)
+{
+    c.startTransaction();
+    try {
+        db::Query(c, QStringLiteral("UPDATE KORVA_PEC.REGISTRO_ABATE SET CLASSIFICADO = 1 WHERE ID_REGISTRO_ABATE = :ID"))
+            .bind(QStringLiteral("ID"), id)
+            .exec();
+        db::Query(c, QStringLiteral("INSERT INTO KORVA.LOG_KORVA (USUARIO, DATA, FORM, ACTION, OBSERVACAO) "
+                                    "VALUES (USER, SYSDATE, 'TESTE', 'UPDATE', :O)"))
+            .bind(QStringLiteral("O"), QStringLiteral("ID_REGISTRO_ABATE:%1;").arg(id))
+            .exec();
+        c.commit();
+    } catch (...) {
+        c.rollback();
+        throw;
+    }
+}
+
+// What the label job writes after the save.
+inline void marcaImpressao(db::Connection &c, int id)
+{
+    db::Query(c, kMarcaLayout).bind(QStringLiteral("ID"), id).exec();
+    db::Query(c, QStringLiteral("UPDATE KORVA_PEC.REGISTRO_ABATE SET IMPRIMIU = 1 WHERE ID_REGISTRO_ABATE = :ID"))
+        .bind(QStringLiteral("ID"), id)
+        .exec();
+}
+
+} // namespace korva::teste
