@@ -77,6 +77,12 @@ void TF_ClassificacaoFinal::ImprimeEtiquetasGravacao()
         TImprimeEtqClass &job = trabalho(vImpressaoEtq);
         job.FDataAbate = dataAbate(); // the day of the record just saved
         job.imprimirEtiquetas(Gauge1, lblEtiquetas, vCracha, false, 0, QString(), vBanda);
+    } catch (const ErroBancoOcupado &) {
+        // The side is saved: the database's own "nothing was saved" would tell
+        // the operator otherwise.
+        ExibeMensagem(QStringLiteral("O lado foi gravado, mas outra estação ocupou o banco de dados e as etiquetas "
+                                     "podem não ter saído. Confira e, se preciso, imprima a \"Última Etiqueta\"."),
+                      12);
     } catch (const Erro &e) {
         ExibeMensagem(e.mensagem(), 12);
     } catch (const std::exception &e) {

@@ -142,6 +142,33 @@ private slots:
         QVERIFY(!Global_Library->DBXConnection.inTransaction());
     }
 
+    // Another station holds the database while the labels of the side just
+    // saved are marked: the operator is told the side was saved, never that
+    // nothing was.
+    void ocupadoDepoisDaGravacao()
+    {
+        db::EmbeddedEngine::setLimiteEsperaMs(1000);
+        auto t = abrir();
+        ler(*t, etiqueta(QStringLiteral("1050"), QStringLiteral("A")));
+        t->campoEndereco->posiciona(101);
+        const qint64 outroLado = idDe(QStringLiteral("1060"));
+        std::unique_ptr<OutraEstacao> outra;
+        Global_Library->DBXConnection.setStatementHook([&](const QString &sql) {
+            if (outra || !sql.contains(QLatin1String("SET IMPRIMIU")))
+                return;
+            outra = std::make_unique<OutraEstacao>(sessao->banco().pasta(), sessao->banco().cred(), outroLado, 2500);
+            outra->start();
+            outra->segurando.acquire();
+        });
+        gravar(*t);
+        Global_Library->DBXConnection.setStatementHook(nullptr);
+        QVERIFY(outra);
+        outra->wait();
+        QCOMPARE(registro(QStringLiteral("1050")).value(QStringLiteral("CLASSIFICADO")).toInt(), 1);
+        QCOMPARE(textos(), QStringList{QStringLiteral("O lado foi gravado, mas outra estação ocupou o banco de dados e as etiquetas "
+                                                      "podem não ter saído. Confira e, se preciso, imprima a \"Última Etiqueta\".")});
+    }
+
     // A refused save shows its messages after the rollback: while the
     // operator reads them, another station writes at once.
     void recusaNaoPrendeOBanco()

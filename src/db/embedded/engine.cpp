@@ -10,7 +10,6 @@
 #include <QPasswordDigestor>
 #include <QRandomGenerator>
 #include <QRegularExpression>
-#include <QScopeGuard>
 #include <cmath>
 #include <sqlite3.h>
 
@@ -147,17 +146,10 @@ void EmbeddedEngine::check(int rc, const QString &context)
 {
     if (rc == SQLITE_OK || rc == SQLITE_ROW || rc == SQLITE_DONE)
         return;
-    if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED) {
-        // "Nothing was saved" is true of a transaction (or one that could not
-        // begin), which its owner then rolls back; a statement on its own may
-        // come after a save that committed.
-        if (m_owner.inTransaction() || m_iniciandoTransacao)
-            throw ErroBancoOcupado(QStringLiteral("O banco de dados está ocupado por outra estação há mais de %1 s. "
-                                                  "Nada foi gravado; tente de novo.")
-                                       .arg(g_limiteEsperaMs / 1000));
-        throw ErroBancoOcupado(QStringLiteral("O banco de dados está ocupado por outra estação há mais de %1 s; tente de novo.")
+    if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
+        throw ErroBancoOcupado(QStringLiteral("O banco de dados está ocupado por outra estação há mais de %1 s. "
+                                              "Nada foi gravado; tente de novo.")
                                    .arg(g_limiteEsperaMs / 1000));
-    }
     QString msg = sqliteMessage(m_db);
     if ((rc & 0xff) == SQLITE_CONSTRAINT && msg.contains(QLatin1String("UNIQUE")))
         msg = QStringLiteral("ORA-00001: restrição exclusiva violada (%1)").arg(msg);
@@ -499,12 +491,7 @@ void EmbeddedEngine::setRole(const QString &sql)
     m_roleEnabled = true;
 }
 
-void EmbeddedEngine::begin()
-{
-    m_iniciandoTransacao = true;
-    const auto fim = qScopeGuard([this] { m_iniciandoTransacao = false; });
-    runNative(QStringLiteral("BEGIN IMMEDIATE"), {});
-}
+void EmbeddedEngine::begin() { runNative(QStringLiteral("BEGIN IMMEDIATE"), {}); }
 
 void EmbeddedEngine::commit()
 {

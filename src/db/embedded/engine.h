@@ -96,7 +96,6 @@ private:
     QHash<QString, sqlite3_stmt *> m_statements;
     QElapsedTimer m_espera;      // running while a statement waits for a lock
     int m_segundosAvisados = -1;
-    bool m_iniciandoTransacao = false;
 };
 
 // Without an engine only the pure functions (NVL, DECODE, ...) are registered.
