@@ -269,6 +269,34 @@ private slots:
         QCOMPARE(arquivosNaPasta(), QStringList());
     }
 
+    // A port set to a plain file keeps every label appended to it: past
+    // 2 and 4 GiB the next label still lands at its end, in a 32-bit
+    // process too. The file is sparse, so it costs no disk.
+    void arquivoDePortaGrande_data()
+    {
+        QTest::addColumn<qint64>("tamanho");
+        QTest::newRow("alem de 2 GiB") << (qint64(1) << 31) + 7;
+        QTest::newRow("alem de 4 GiB") << (qint64(1) << 32) + 7;
+    }
+    void arquivoDePortaGrande()
+    {
+        QFETCH(qint64, tamanho);
+        const QString arquivo = emPasta(QStringLiteral("etiquetas.prn"));
+        {
+            QFile f(arquivo);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            QVERIFY(f.resize(tamanho));
+        }
+        sessao->configurar(QStringLiteral("portas/LPT3"), arquivo);
+        EnviaTextoImpressora(QStringLiteral("^XA^XZ"), QStringLiteral("LPT3"));
+        QFile f(arquivo);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray etiqueta("^XA^XZ\r\n");
+        QCOMPARE(f.size(), tamanho + etiqueta.size());
+        QVERIFY(f.seek(tamanho));
+        QCOMPARE(f.readAll(), etiqueta);
+    }
+
     void textoEmBrancoNaoEnviado()
     {
         sessao->configurar(QStringLiteral("portas/LPT1"), enderecoRecusado());
