@@ -77,6 +77,7 @@ private:
     ResultSet executeUmaVez(const QString &sql, const QVector<Param> &params);
     void avisaEspera(int segundos);
     void abrir(const QString &folder, const QString &password);
+    void createDictionaryViews();
     void finalizaComandos();
     void setRole(const QString &sql);
     sqlite3_stmt *prepare(const QString &sqliteSql);
@@ -93,6 +94,8 @@ private:
     QSet<QString> m_schemasWithSequences;
     QHash<QString, Translation> m_translations;
     QHash<QString, sqlite3_stmt *> m_statements;
+    QSet<QString> m_blocksChecked;
+    bool m_dictionaryViews = false;
     QElapsedTimer m_espera;      // running while a statement waits for a lock
     int m_segundosAvisados = -1;
 };
