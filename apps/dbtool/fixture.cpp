@@ -2,6 +2,7 @@
 
 #include "db/embedded/setup.h"
 #include "db/erros.h"
+#include "db/sqltext.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -39,7 +40,7 @@ Fixture::Fixture(const QString &folder, const Credenciais &cred) : m_folder(fold
     m_conn.setUserName(cred.usuario);
     m_conn.setPassword(cred.senha);
     m_conn.open();
-    db::Query role(m_conn, QStringLiteral("SET ROLE KORVA_USER IDENTIFIED BY ") + cred.senhaPapel);
+    db::Query role(m_conn, db::setRoleStatement(QStringLiteral("KORVA_USER"), cred.senhaPapel));
     role.exec();
 }
 

@@ -8,12 +8,16 @@
 //   korva-db modo-ia <pasta> [--empresa N] [--desligar]
 //   korva-db integracao <pasta> [--quantos N]
 //   korva-db fila <pasta> [--arquivo ARQ] [--enviados N] [--reenviar]
+//   korva-db verificar <conexão>   (sqlite:<pasta>, odbc:<dsn> or an Oracle net service name;
+//                                   user and passwords from KORVA_USUARIO, KORVA_SENHA and
+//                                   KORVA_SENHA_PAPEL, or from the folder's credenciais.ini)
 // Credentials of a database created here are kept in <pasta>/credenciais.ini
 // (readable only by its owner); the demo's settings file for the library is
 // <pasta>/classificacaofinal.ini.
 #include "dbtool/demo.h"
 #include "dbtool/integracao.h"
 #include "dbtool/linha.h"
+#include "dbtool/verificacao.h"
 
 #include "db/erros.h"
 #include "db/embedded/diarios.h"
@@ -91,17 +95,51 @@ static void gravarCredenciais(const QString &pasta, const Credenciais &c)
     }
 }
 
+// The plant's database (or an embedded one) against what the station needs.
+// Passwords come from the environment, never from the command line.
+static int verificar(const QString &alvo)
+{
+    const bool embutido = alvo.startsWith(QLatin1String("sqlite:"), Qt::CaseInsensitive) || QDir(alvo).exists();
+    const QString servidor = embutido && !alvo.startsWith(QLatin1String("sqlite:"), Qt::CaseInsensitive)
+        ? QStringLiteral("sqlite:") + QDir(alvo).absolutePath()
+        : alvo;
+    Credenciais c;
+    if (embutido)
+        c = lerCredenciais(servidor.mid(7));
+    const QString usuario = qEnvironmentVariable("KORVA_USUARIO");
+    const QString senha = qEnvironmentVariable("KORVA_SENHA");
+    const QString senhaPapel = qEnvironmentVariable("KORVA_SENHA_PAPEL");
+    if (!usuario.isEmpty())
+        c.usuario = usuario;
+    if (!senha.isEmpty())
+        c.senha = senha;
+    if (!senhaPapel.isEmpty())
+        c.senhaPapel = senhaPapel;
+    if (c.senha.isEmpty() || c.senhaPapel.isEmpty())
+        throw Erro(QStringLiteral("Informe a senha do usuário e a do papel em KORVA_SENHA e KORVA_SENHA_PAPEL (e o usuário em KORVA_USUARIO)."));
+    db::Connection conexao;
+    conexao.setDatabase(servidor);
+    conexao.setUserName(c.usuario);
+    conexao.setPassword(c.senha);
+    const Verificacao v = verificaBanco(conexao, c.senhaPapel);
+    out << v.relatorio;
+    return v.faltando == 0 ? 0 : 1;
+}
+
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     if (args.size() < 2) {
-        out << "uso: korva-db criar|demo|historico|resumo|livres|linha|modo-ia|integracao|fila <pasta> [opções]\n";
+        out << "uso: korva-db criar|demo|historico|resumo|livres|linha|modo-ia|integracao|fila <pasta> [opções]\n"
+               "     korva-db verificar <conexão>\n";
         return 2;
     }
     const QString cmd = args[0];
     const QString pasta = QDir(args[1]).absolutePath();
     try {
+        if (cmd == u"verificar")
+            return verificar(args[1]);
         if (cmd == u"criar") {
             Credenciais c;
             c.senha = option(args, QStringLiteral("--senha"));

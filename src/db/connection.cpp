@@ -64,7 +64,9 @@ void Connection::open()
             db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
             db.setDatabaseName(QDir(folder).filePath(QStringLiteral("main.db")));
         } else {
-            const QString driver = e == Engine::Odbc ? QStringLiteral("QODBC") : QStringLiteral("QOCI");
+            const QString driver = !m_qtDriver.isEmpty() ? m_qtDriver
+                : e == Engine::Odbc                         ? QStringLiteral("QODBC")
+                                                            : QStringLiteral("QOCI");
             if (!QSqlDatabase::isDriverAvailable(driver))
                 throw ErroBanco(QStringLiteral("Driver de banco de dados %1 não instalado nesta estação.").arg(driver));
             db = QSqlDatabase::addDatabase(driver, m_name);
@@ -156,11 +158,13 @@ ResultSet Connection::execute(const QString &sql, const QVector<Param> &params)
     ++m_statements;
     if (m_hook)
         m_hook(sql);
+    // Sent as Qt's Oracle driver needs it: no name twice inside a block.
+    const BoundStatement s = m_binds.plan(sql, params);
     if (!m_timeHook)
-        return m_embedded ? m_embedded->execute(sql, params) : executeQt(sql, params);
+        return m_embedded ? m_embedded->execute(s.sql, s.params) : executeQt(s.sql, s.params);
     QElapsedTimer relogio;
     relogio.start();
-    ResultSet rs = m_embedded ? m_embedded->execute(sql, params) : executeQt(sql, params);
+    ResultSet rs = m_embedded ? m_embedded->execute(s.sql, s.params) : executeQt(s.sql, s.params);
     m_timeHook(sql, relogio.nsecsElapsed());
     return rs;
 }

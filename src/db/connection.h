@@ -2,6 +2,7 @@
 // The database connection of the data layer. The engine follows the server
 // name: "sqlite:<folder>" is the embedded engine, "odbc:<dsn>" Qt's ODBC
 // driver, anything else an Oracle net service name through Qt's OCI driver.
+#include "db/binds.h"
 #include "db/resultset.h"
 
 #include <QHash>
@@ -63,6 +64,11 @@ public:
     // Benchmark hook: called after every statement that ran, with its time.
     void setStatementTimeHook(std::function<void(const QString &sql, qint64 nanoseconds)> hook) { m_timeHook = std::move(hook); }
 
+    // The Qt SQL driver of the server engines (QOCI, or QODBC for "odbc:");
+    // tests run that path on Qt's SQLite driver, the database name then
+    // being the file.
+    void setQtDriver(const QString &driver) { m_qtDriver = driver; }
+
     EmbeddedEngine *embedded() const { return m_embedded.get(); }
     QSqlDatabase sqlDatabase() const;
 
@@ -73,13 +79,14 @@ private:
     ResultSet executeQt(const QString &sql, const QVector<Param> &params);
 
     QString m_name;
-    QString m_database, m_user, m_password;
+    QString m_database, m_user, m_password, m_qtDriver;
     QHash<QString, QString> m_params;
     bool m_inTransaction = false;
     std::unique_ptr<EmbeddedEngine> m_embedded;
     std::function<void(const QString &)> m_hook;
     std::function<void(const QString &, qint64)> m_timeHook;
     quint64 m_statements = 0;
+    BindPlanner m_binds;
 };
 
 Engine engineOf(const QString &serverName);

@@ -1,5 +1,7 @@
 #include "db/sqltext.h"
 
+#include "db/erros.h"
+
 namespace korva::db {
 
 bool SqlToken::isWord(const char *upperText) const
@@ -120,6 +122,15 @@ QString sqlFirstKeyword(const QString &sql)
         return t.kind == SqlToken::Word ? t.upper() : QString();
     }
     return {};
+}
+
+QString setRoleStatement(const QString &role, const QString &password)
+{
+    if (password.contains(u'"'))
+        throw ErroBanco(QStringLiteral("A senha do papel %1 contém aspas duplas (\"), que o Oracle não aceita numa senha. "
+                                       "Troque a senha do papel no banco e na configuração da estação.")
+                            .arg(role));
+    return QStringLiteral("SET ROLE %1 IDENTIFIED BY \"%2\"").arg(role, password);
 }
 
 } // namespace korva::db

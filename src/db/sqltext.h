@@ -34,4 +34,8 @@ QStringList sqlParamOccurrences(const QString &sql);
 // The statement's first keyword, upper case ("SELECT", "BEGIN", ...).
 QString sqlFirstKeyword(const QString &sql);
 
+// SET ROLE role IDENTIFIED BY "password": quoted, Oracle takes any password
+// as written; one holding a double quote cannot be written and is refused.
+QString setRoleStatement(const QString &role, const QString &password);
+
 } // namespace korva::db

@@ -2,6 +2,7 @@
 
 #include "db/erros.h"
 #include "db/query.h"
+#include "db/sqltext.h"
 #include "platform/configuracao.h"
 #include "platform/estacao.h"
 
@@ -43,7 +44,7 @@ void TGlobal_Library::aposConectar(db::Connection &c)
         throw Erro(QStringLiteral("Senha do papel do banco de dados não configurada (banco/senha_papel em %1).")
                        .arg(platform::arquivoConfiguracao()));
     db::Query q(c);
-    q.setSql(QStringLiteral("SET ROLE KORVA_USER IDENTIFIED BY ") + senhaPapel);
+    q.setSql(db::setRoleStatement(QStringLiteral("KORVA_USER"), senhaPapel));
     q.exec();
     q.setSql(QStringLiteral("BEGIN KORVA.SET_NLS_PARAMETERS; END;"));
     q.exec();

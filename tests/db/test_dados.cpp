@@ -1,10 +1,12 @@
 // The data layer and the embedded engine, through real statements.
 #include "platform/qtcompat.h"
+#include "db/binds.h"
 #include "db/connection.h"
 #include "db/embedded/adapter.h"
 #include "db/embedded/engine.h"
 #include "db/erros.h"
 #include "db/query.h"
+#include "db/sqltext.h"
 #include "support/bancoteste.h"
 
 #include <QDir>
@@ -163,7 +165,7 @@ private slots:
         c.setPassword(senha);
         try {
             c.open();
-            Query(c, QStringLiteral("SET ROLE KORVA_USER IDENTIFIED BY ") + papel).exec();
+            Query(c, setRoleStatement(QStringLiteral("KORVA_USER"), papel)).exec();
             QFAIL("conexão aceita");
         } catch (const ErroBanco &e) {
             QVERIFY2(e.mensagem().startsWith(erro), qPrintable(e.mensagem()));
@@ -348,6 +350,84 @@ private slots:
         Query engole(*conn, QStringLiteral("BEGIN INSERT INTO KORVA.TABELA_QUE_NAO_EXISTE VALUES (1); COMMIT; "
                                            "EXCEPTION WHEN others THEN null; END;"));
         engole.exec();
+    }
+
+    // Qt's Oracle driver sends one value per placeholder occurrence and the
+    // server counts a block's names once: the data layer gives each repeated
+    // name inside a block its own name, so the values land where written.
+    void nomeRepetidoChegaAoServidor_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::newRow("bloco") << "BEGIN UPDATE KORVA.CLAUSULA_IN SET NUMERO = DECODE(:N, 0, NUMERO, :N), CARACTER = :T || :t "
+                                  "WHERE CHAVE = :C; END;";
+        QTest::newRow("bloco de dois comandos") << "BEGIN\n  UPDATE KORVA.CLAUSULA_IN SET NUMERO = :N WHERE CHAVE = :C;\n"
+                                                   "  UPDATE KORVA.CLAUSULA_IN SET CARACTER = :T || :T WHERE CHAVE = :C;\nEND;";
+        QTest::newRow("comando") << "UPDATE KORVA.CLAUSULA_IN SET NUMERO = DECODE(:N, 0, NUMERO, :N), CARACTER = :T || :T "
+                                    "WHERE CHAVE = :C";
+    }
+    void nomeRepetidoChegaAoServidor()
+    {
+        QFETCH(QString, sql);
+        banco->fx().insert(QStringLiteral("KORVA.CLAUSULA_IN"), {{QStringLiteral("CHAVE"), 1}, {QStringLiteral("NUMERO"), 1}});
+        banco->fx().insert(QStringLiteral("KORVA.CLAUSULA_IN"), {{QStringLiteral("CHAVE"), 2}, {QStringLiteral("NUMERO"), 2}});
+        Query q(*conn, sql);
+        q.bind(QStringLiteral("N"), 5.0).bind(QStringLiteral("T"), QStringLiteral("x")).bind(QStringLiteral("C"), 1.0);
+        try {
+            q.exec();
+        } catch (const ErroBanco &e) {
+            QFAIL(qPrintable(e.mensagem()));
+        }
+        QCOMPARE(valor(QStringLiteral("SELECT NUMERO || CARACTER FROM KORVA.CLAUSULA_IN WHERE CHAVE = 1")).toString(),
+                 QStringLiteral("5xx"));
+        QCOMPARE(valor(QStringLiteral("SELECT NUMERO FROM KORVA.CLAUSULA_IN WHERE CHAVE = 2 AND CARACTER IS NULL")).toInt(), 2);
+    }
+
+    void blocoComNomeRepetidoRecusadoComoNoServidor()
+    {
+        // Sent as is, the server gets more values than the block has names.
+        const QString sql = QStringLiteral("BEGIN UPDATE KORVA.CLAUSULA_IN SET NUMERO = :N WHERE CHAVE = :N; END;");
+        const QVector<Param> params{Param{QStringLiteral("N"), FieldType::Float, 1.0, true}};
+        try {
+            conn->embedded()->execute(sql, params);
+            QFAIL("executou");
+        } catch (const ErroBanco &e) {
+            QVERIFY2(e.mensagem().startsWith(QLatin1String("ORA-01036")), qPrintable(e.mensagem()));
+        }
+    }
+
+    void nomesDasCopiasNoBloco_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("enviado");
+        QTest::addColumn<QStringList>("copias");
+        QTest::newRow("comando fica igual") << "SELECT :A FROM DUAL WHERE :A = 1" << "SELECT :A FROM DUAL WHERE :A = 1" << QStringList();
+        QTest::newRow("bloco sem repetição") << "BEGIN P(:A, :B); END;" << "BEGIN P(:A, :B); END;" << QStringList();
+        QTest::newRow("repetido") << "BEGIN P(:A, :a, :B, :A); END;" << "BEGIN P(:A, :A_2, :B, :A_3); END;"
+                                  << QStringList{QStringLiteral("A_2"), QStringLiteral("A_3")};
+        QTest::newRow("nome já usado") << "BEGIN P(:A, :A, :A_2); END;" << "BEGIN P(:A, :A_3, :A_2); END;"
+                                       << QStringList{QStringLiteral("A_3")};
+        const QString longo = QStringLiteral("ID_ENDERECO_ALMOXARIFADO_BANDA"); // 30 characters
+        QTest::newRow("nome longo") << QStringLiteral("BEGIN P(:%1, :%1); END;").arg(longo)
+                                    << QStringLiteral("BEGIN P(:%1, :ID_ENDERECO_ALMOXARIFADO_BAN_2); END;").arg(longo)
+                                    << QStringList{QStringLiteral("ID_ENDERECO_ALMOXARIFADO_BAN_2")};
+        QTest::newRow("texto e comentário") << "BEGIN P(:A, ':A'); /* :A */ P(:A); END;" << "BEGIN P(:A, ':A'); /* :A */ P(:A_2); END;"
+                                            << QStringList{QStringLiteral("A_2")};
+    }
+    void nomesDasCopiasNoBloco()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, enviado);
+        QFETCH(QStringList, copias);
+        const QVector<Param> params{Param{QStringLiteral("A"), FieldType::Float, 7.0, true},
+                                    Param{QStringLiteral("ID_ENDERECO_ALMOXARIFADO_BANDA"), FieldType::Float, 7.0, true}};
+        BindPlanner planner;
+        const BoundStatement b = planner.plan(sql, params);
+        QCOMPARE(b.sql, enviado);
+        QCOMPARE(b.params.size(), params.size() + copias.size());
+        for (int i = 0; i < copias.size(); ++i) {
+            QCOMPARE(b.params[params.size() + i].name, copias[i]);
+            QCOMPARE(b.params[params.size() + i].value, QVariant(7.0));
+        }
     }
 
     void sequenciasCompartilhadasEntreEstacoes()

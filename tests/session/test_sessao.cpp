@@ -1,4 +1,5 @@
 // The session module against a real embedded database.
+#include "db/embedded/setup.h"
 #include "db/erros.h"
 #include "db/query.h"
 #include "session/globallibrary.h"
@@ -53,6 +54,38 @@ private slots:
             QVERIFY2(e.mensagem().contains(u"banco/senha_papel"), qPrintable(e.mensagem()));
         }
         QVERIFY(!s.conexao().isOpen());
+    }
+
+    // The role's password reaches SET ROLE quoted: any password the plant
+    // chose connects; one with a double quote is refused in plain words.
+    void senhaDoPapel_data()
+    {
+        QTest::addColumn<QString>("senha");
+        QTest::addColumn<bool>("conecta");
+        QTest::newRow("nome simples") << "PAPEL123" << true;
+        QTest::newRow("espaço e hífen") << "Senha forte-1" << true;
+        QTest::newRow("começa com dígito") << "1abc" << true;
+        QTest::newRow("símbolos e acento") << "p@ss;w0rd%ção" << true;
+        QTest::newRow("aspas simples") << "d'agua" << true;
+        QTest::newRow("aspas duplas") << "a\"b" << false;
+    }
+    void senhaDoPapel()
+    {
+        QFETCH(QString, senha);
+        QFETCH(bool, conecta);
+        teste::SessaoTeste s;
+        s.conexao().close();
+        db::setDatabaseRole(s.banco().pasta(), QStringLiteral("KORVA_USER"), senha);
+        s.configurar(QStringLiteral("banco/senha_papel"), senha);
+        try {
+            s.conexao().open();
+            QVERIFY(conecta);
+            QCOMPARE(db::Query(s.conexao(), QStringLiteral("SELECT COUNT(*) FROM KORVA.CONFIG_KORVA")).scalar().toInt(), 0);
+        } catch (const Erro &e) {
+            QVERIFY2(!conecta, qPrintable(e.mensagem()));
+            QVERIFY2(e.mensagem().contains(u"aspas duplas"), qPrintable(e.mensagem()));
+            QVERIFY(!e.mensagem().contains(senha));
+        }
     }
 
     void buscaCampo()

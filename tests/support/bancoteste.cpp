@@ -1,6 +1,7 @@
 #include "support/bancoteste.h"
 
 #include "db/query.h"
+#include "db/sqltext.h"
 
 namespace korva::teste {
 
@@ -20,7 +21,7 @@ std::unique_ptr<db::Connection> BancoTeste::conectar() const
     c->setUserName(m_cred.usuario);
     c->setPassword(m_cred.senha);
     c->open();
-    db::Query(*c, QStringLiteral("SET ROLE KORVA_USER IDENTIFIED BY ") + m_cred.senhaPapel).exec();
+    db::Query(*c, db::setRoleStatement(QStringLiteral("KORVA_USER"), m_cred.senhaPapel)).exec();
     return c;
 }
 

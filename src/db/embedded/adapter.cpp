@@ -7,7 +7,7 @@ namespace korva::db {
 
 using Tok = SqlToken;
 
-static const QStringList &routines()
+const QStringList &engineRoutines()
 {
     static const QStringList names = {
         QStringLiteral("KORVA.SET_NLS_PARAMETERS"),
@@ -21,7 +21,7 @@ static const QStringList &routines()
     return names;
 }
 
-bool isEngineRoutine(const QString &dottedUpper) { return routines().contains(dottedUpper); }
+bool isEngineRoutine(const QString &dottedUpper) { return engineRoutines().contains(dottedUpper); }
 
 QString routineFunctionName(const QString &dottedUpper)
 {
@@ -51,6 +51,115 @@ static int prevSignificant(const QVector<Tok> &t, int i)
 [[noreturn]] static void refuse(const QString &construct, const QString &sql)
 {
     throw ErroBanco(QStringLiteral("Comando não suportado pelo banco local (%1): %2").arg(construct, sql.trimmed()));
+}
+
+[[noreturn]] static void refuseAsOracle(const QString &construct, const QString &sql)
+{
+    throw ErroBanco(QStringLiteral("O Oracle recusa este comando (%1): %2").arg(construct, sql.trimmed()));
+}
+
+// Functions only SQLite knows; Oracle has its own (NVL, TO_CHAR, SUBSTR,
+// DBMS_RANDOM ...). The engine's own spellings of SYSDATE, USER and the
+// sequences are refused too: written by hand they would not reach Oracle.
+static bool isSqliteOnlyFunction(const QString &upper)
+{
+    static const QSet<QString> names = {
+        QStringLiteral("IFNULL"),     QStringLiteral("DATETIME"),     QStringLiteral("STRFTIME"),
+        QStringLiteral("RANDOM"),     QStringLiteral("RANDOMBLOB"),   QStringLiteral("JULIANDAY"),
+        QStringLiteral("DATE"),       QStringLiteral("TIME"),         QStringLiteral("UNIXEPOCH"),
+        QStringLiteral("IIF"),        QStringLiteral("PRINTF"),       QStringLiteral("FORMAT"),
+        QStringLiteral("GROUP_CONCAT"), QStringLiteral("TOTAL"),      QStringLiteral("TYPEOF"),
+        QStringLiteral("HEX"),        QStringLiteral("QUOTE"),        QStringLiteral("ZEROBLOB"),
+        QStringLiteral("SUBSTRING"),  QStringLiteral("UNICODE"),      QStringLiteral("LIKELY"),
+        QStringLiteral("UNLIKELY"),   QStringLiteral("LIKELIHOOD"),   QStringLiteral("CHANGES"),
+        QStringLiteral("TOTAL_CHANGES"), QStringLiteral("LAST_INSERT_ROWID"), QStringLiteral("SQLITE_VERSION"),
+        QStringLiteral("SYSDATE"),    QStringLiteral("USER"),         QStringLiteral("NEXTVAL"),
+        QStringLiteral("CURRVAL"),
+    };
+    return names.contains(upper);
+}
+
+// Refuses, naming the construct, what Oracle (12c and later) refuses but
+// SQLite would run: the stand-in must not let such a statement through.
+static void checkOracleSyntax(const QVector<Tok> &t, const QString &sql)
+{
+    // Oracle's names hold at most 30 characters (before 12.2).
+    for (const Tok &k : t) {
+        const qsizetype length = k.kind == Tok::QuotedName ? k.text.size() - 2 : k.text.size();
+        if ((k.kind == Tok::Word || k.kind == Tok::QuotedName || k.kind == Tok::Param) && length > 30)
+            refuseAsOracle(QStringLiteral("nome com mais de 30 caracteres: %1").arg(k.text), sql);
+    }
+
+    QVector<bool> inTableList{false}; // per parenthesis depth: between FROM/JOIN and the next clause
+    for (int i = 0; i < t.size(); ++i) {
+        const Tok &k = t[i];
+        if (!significant(k))
+            continue;
+        if (k.isSymbol("(")) {
+            inTableList.push_back(false);
+            continue;
+        }
+        if (k.isSymbol(")")) {
+            if (inTableList.size() > 1)
+                inTableList.pop_back();
+            continue;
+        }
+        if (k.kind != Tok::Word)
+            continue;
+        const int prev = prevSignificant(t, i);
+        if (prev >= 0 && t[prev].isSymbol("."))
+            continue;
+        const QString up = k.upper();
+        const int next = nextSignificant(t, i);
+        const Tok *n = next >= 0 ? &t[next] : nullptr;
+        if (up == u"LIMIT")
+            refuseAsOracle(QStringLiteral("LIMIT; use FETCH FIRST n ROWS ONLY"), sql);
+        if (up == u"OFFSET" && n && (n->kind == Tok::Number || n->kind == Tok::Param)) {
+            const int after = nextSignificant(t, next);
+            if (after < 0 || !(t[after].isWord("ROW") || t[after].isWord("ROWS")))
+                refuseAsOracle(QStringLiteral("OFFSET sem ROWS"), sql);
+        }
+        if (up == u"TRUE" || up == u"FALSE")
+            refuseAsOracle(QStringLiteral("literal %1 em SQL").arg(up), sql);
+        if (up == u"GLOB" || up == u"REGEXP")
+            refuseAsOracle(up, sql);
+        if (up == u"INSERT" && n && n->isWord("OR"))
+            refuseAsOracle(QStringLiteral("INSERT OR ..."), sql);
+        if (up == u"REPLACE" && n && n->isWord("INTO"))
+            refuseAsOracle(QStringLiteral("REPLACE INTO"), sql);
+        if (up == u"ON" && n && n->isWord("CONFLICT"))
+            refuseAsOracle(QStringLiteral("ON CONFLICT"), sql);
+        if (n && n->isSymbol("(") && isSqliteOnlyFunction(up))
+            refuseAsOracle(QStringLiteral("função %1 do SQLite").arg(up), sql);
+        if (up == u"AS" && inTableList.back())
+            refuseAsOracle(QStringLiteral("AS antes do apelido de uma tabela"), sql);
+        if (up == u"FROM" || up == u"JOIN")
+            inTableList.back() = true;
+        else if (up == u"WHERE" || up == u"ON" || up == u"USING" || up == u"GROUP" || up == u"ORDER" || up == u"HAVING"
+                 || up == u"UNION" || up == u"MINUS" || up == u"EXCEPT" || up == u"INTERSECT" || up == u"SELECT"
+                 || up == u"SET" || up == u"CONNECT" || up == u"START" || up == u"FETCH" || up == u"FOR" || up == u"VALUES"
+                 || up == u"OFFSET")
+            inTableList.back() = false;
+        if (up == u"SELECT") {
+            // Its FROM sits at the same depth, before the query ends.
+            int depth = 0;
+            bool from = false;
+            for (int j = i + 1; j < t.size() && !from; ++j) {
+                const Tok &m = t[j];
+                if (m.isSymbol("("))
+                    ++depth;
+                else if (m.isSymbol(")") && --depth < 0)
+                    break;
+                else if (depth == 0 && (m.isSymbol(";") || m.isWord("UNION") || m.isWord("MINUS") || m.isWord("EXCEPT")
+                                        || m.isWord("INTERSECT")))
+                    break;
+                else if (depth == 0 && m.isWord("FROM"))
+                    from = true;
+            }
+            if (!from)
+                refuseAsOracle(QStringLiteral("SELECT sem FROM; use FROM DUAL"), sql);
+        }
+    }
 }
 
 // Reads a dotted name starting at token i: returns the upper-case dotted text
@@ -121,9 +230,28 @@ static void addNullOrdering(QVector<Tok> &t)
     }
 }
 
+// NVL( a, b ) with exactly two arguments at its own depth.
+static bool nvlHasTwoArguments(const QVector<Tok> &t, int nvl)
+{
+    const int open = nextSignificant(t, nvl);
+    if (open < 0 || !t[open].isSymbol("("))
+        return false;
+    int depth = 0, commas = 0;
+    for (int j = open; j < t.size(); ++j) {
+        if (t[j].isSymbol("("))
+            ++depth;
+        else if (t[j].isSymbol(")") && --depth == 0)
+            return commas == 1;
+        else if (depth == 1 && t[j].isSymbol(","))
+            ++commas;
+    }
+    return false;
+}
+
 Translation translateOracleToSqlite(const QString &sql)
 {
     QVector<Tok> t = tokenizeSql(sql);
+    checkOracleSyntax(t, sql);
     Translation out;
 
     for (int i = 0; i < t.size(); ++i) {
@@ -177,6 +305,12 @@ Translation translateOracleToSqlite(const QString &sql)
                 continue;
             }
             refuse(QStringLiteral("FETCH"), sql);
+        }
+        if (up == u"NVL" && nvlHasTwoArguments(t, i)) {
+            // SQLite's own spelling: an index on IFNULL(col, 0) then serves
+            // the statement, and the index stays readable by any SQLite tool.
+            k.text = QStringLiteral("IFNULL");
+            continue;
         }
         // Dotted names: sequences and engine routines.
         int last = i;

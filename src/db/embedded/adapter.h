@@ -11,7 +11,13 @@
 //   ORDER BY x [ASC|DESC]     -> NULLS LAST / NULLS FIRST as Oracle sorts nulls
 //   MINUS                     -> EXCEPT
 //   FETCH FIRST n ROWS ONLY   -> LIMIT n
+//   NVL(a, b)                 -> IFNULL(a, b)   (so indexes on IFNULL serve it)
 //   :NAME                     -> ? bound by name, each occurrence the same value
+// Before translating, it refuses what Oracle would refuse but SQLite runs:
+// LIMIT, OFFSET without ROWS, TRUE/FALSE, AS before a table alias, SELECT
+// without FROM, SQLite-only functions, GLOB, INSERT OR ..., REPLACE INTO,
+// ON CONFLICT and names over 30 characters (the engine, for its part, takes
+// text between double quotes as a name, never as a string).
 // Functions NVL, NVL2, DECODE, RPAD, LPAD, TO_CHAR, TO_DATE, TO_NUMBER, TRUNC,
 // MONTHS_BETWEEN, ADD_MONTHS, SUBSTR, INSTR, UPPER, LOWER, TRIM, LTRIM, RTRIM,
 // GREATEST, LEAST, MOD, FLOOR, CEIL, REPLACE keep their names: the engine
@@ -29,6 +35,10 @@ struct Translation {
     QStringList paramOrder;  // parameter name of each ?, in order
     QSet<QString> quotedNames; // names written between double quotes (case kept)
 };
+
+// The database routines the workstation calls (upper case, dotted:
+// OWNER.PROCEDURE or OWNER.PACKAGE.ROUTINE), all implemented by the engine.
+const QStringList &engineRoutines();
 
 // Names (upper case, dotted) of the routines callable from SQL, and the engine
 // function each one becomes.

@@ -1,5 +1,6 @@
 #include "db/embedded/engine.h"
 
+#include "db/binds.h"
 #include "db/connection.h"
 #include "db/erros.h"
 #include "db/sqltext.h"
@@ -129,6 +130,8 @@ void EmbeddedEngine::abrir(const QString &folder, const QString &password)
             m_schemasWithSequences.insert(schema);
     }
     runNative(QStringLiteral("PRAGMA case_sensitive_like = ON"), {});
+    // As in Oracle, text between double quotes is a name, never a string.
+    sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DML, 0, static_cast<int *>(nullptr));
     registerOracleFunctions(m_db, this);
     registerEngineRoutines(m_db, this);
 
@@ -138,6 +141,47 @@ void EmbeddedEngine::abrir(const QString &folder, const QString &password)
     if (m_user.isEmpty() || rs.rows.isEmpty()
         || hashPassword(password, rs.rows[0][0].toString().toLatin1()) != rs.rows[0][1].toString())
         throw ErroBanco(QStringLiteral("ORA-01017: nome do usuário/senha inválido; logon negado"));
+}
+
+// The part of Oracle's data dictionary that the check of a database reads,
+// as views of this connection only (TEMP): the files stay as they are.
+void EmbeddedEngine::createDictionaryViews()
+{
+    QStringList columns, sequences, indexes;
+    for (const QString &schema : schemas()) {
+        columns << QStringLiteral("SELECT '%1' AS OWNER, UPPER(M.name) AS TABLE_NAME, UPPER(C.name) AS COLUMN_NAME "
+                                  "FROM %1.sqlite_master M JOIN pragma_table_info(M.name, '%1') C "
+                                  "WHERE M.type IN ('table', 'view') AND M.name <> 'SEQUENCIAS'")
+                       .arg(schema);
+        indexes << QStringLiteral("SELECT '%1' AS OWNER, UPPER(name) AS INDEX_NAME, '%1' AS TABLE_OWNER, UPPER(tbl_name) AS TABLE_NAME "
+                                  "FROM %1.sqlite_master WHERE type = 'index' AND sql IS NOT NULL")
+                       .arg(schema);
+        if (m_schemasWithSequences.contains(schema))
+            sequences << QStringLiteral("SELECT NOME FROM %1.SEQUENCIAS").arg(schema);
+    }
+    sequences << QStringLiteral("SELECT NOME FROM main.SEQUENCIAS");
+    QStringList procedures;
+    for (const QString &routine : engineRoutines()) {
+        const QStringList part = routine.split(u'.');
+        if (part.size() == 2) {
+            procedures << QStringLiteral("SELECT '%1', '%2', NULL, 'PROCEDURE'").arg(part[0], part[1]);
+        } else {
+            procedures << QStringLiteral("SELECT '%1', '%2', NULL, 'PACKAGE'").arg(part[0], part[1]);
+            procedures << QStringLiteral("SELECT '%1', '%2', '%3', 'PACKAGE'").arg(part[0], part[1], part[2]);
+        }
+    }
+    const QString union_ = QStringLiteral(" UNION ALL ");
+    runNative(QStringLiteral("CREATE TEMP VIEW ALL_TAB_COLUMNS AS ") + columns.join(union_), {});
+    runNative(QStringLiteral("CREATE TEMP VIEW ALL_INDEXES AS ") + indexes.join(union_), {});
+    runNative(QStringLiteral("CREATE TEMP VIEW ALL_SEQUENCES AS SELECT SUBSTR(NOME, 1, INSTR(NOME, '.') - 1) AS SEQUENCE_OWNER, "
+                             "SUBSTR(NOME, INSTR(NOME, '.') + 1) AS SEQUENCE_NAME FROM (")
+                  + sequences.join(QStringLiteral(" UNION ")) + u')',
+              {});
+    runNative(QStringLiteral("CREATE TEMP VIEW ALL_PROCEDURES (OWNER, OBJECT_NAME, PROCEDURE_NAME, OBJECT_TYPE) AS ")
+                  + procedures.join(QStringLiteral(" UNION ")),
+              {});
+    runNative(QStringLiteral("CREATE TEMP VIEW USER_ROLE_PRIVS AS SELECT USER() AS USERNAME, PAPEL AS GRANTED_ROLE FROM main.PAPEIS_BANCO"),
+              {});
 }
 
 EmbeddedEngine::~EmbeddedEngine() { finalizaComandos(); }
@@ -361,10 +405,30 @@ ResultSet EmbeddedEngine::runStatement(const QString &oracleSql, const QVector<P
     if (!m_roleEnabled && oracleSql.contains(QLatin1String("KORVA"), Qt::CaseInsensitive))
         throw ErroBanco(QStringLiteral("ORA-00942: a tabela ou view não existe"));
     auto it = m_translations.constFind(oracleSql);
-    if (it == m_translations.constEnd())
+    if (it == m_translations.constEnd()) {
+        // The dictionary views are made on the first statement that reads them.
+        if (!m_dictionaryViews && (oracleSql.contains(QLatin1String("ALL_"), Qt::CaseInsensitive)
+                                   || oracleSql.contains(QLatin1String("USER_ROLE_PRIVS"), Qt::CaseInsensitive))) {
+            createDictionaryViews();
+            m_dictionaryViews = true;
+        }
         it = m_translations.insert(oracleSql, translateOracleToSqlite(oracleSql));
+    }
     const Translation &tr = *it;
-    sqlite3_stmt *stmt = prepare(tr.text);
+    sqlite3_stmt *stmt = nullptr;
+    try {
+        stmt = prepare(tr.text);
+    } catch (const ErroBancoOcupado &) {
+        throw;
+    } catch (const ErroBanco &e) {
+        for (const QString &quoted : tr.quotedNames)
+            if (e.mensagem().contains(QLatin1String("no such column: ") + quoted)
+                || e.mensagem().contains(QStringLiteral("no such column: \"%1\"").arg(quoted)))
+                throw ErroBanco(QStringLiteral("O Oracle recusa este comando (\"%1\" entre aspas duplas é um nome, não um texto; "
+                                               "use aspas simples): %2")
+                                    .arg(quoted, oracleSql.trimmed()));
+        throw;
+    }
     const bool cached = m_statements.value(tr.text) == stmt;
     try {
         for (int i = 0; i < tr.paramOrder.size(); ++i) {
@@ -450,6 +514,11 @@ ResultSet EmbeddedEngine::executeUmaVez(const QString &sql, const QVector<Param>
 {
     const QString kw = sqlFirstKeyword(sql);
     if (kw == u"BEGIN" || kw == u"DECLARE") {
+        // Binds arrive as Qt's Oracle driver sends them to a block.
+        if (!m_blocksChecked.contains(sql)) {
+            checkBlockBinds(sql);
+            m_blocksChecked.insert(sql);
+        }
         runPlSqlBlock(*this, sql, params);
         return {};
     }
@@ -477,6 +546,11 @@ void EmbeddedEngine::setRole(const QString &sql)
     if (!m.hasMatch())
         throw ErroBanco(QStringLiteral("Comando SET ROLE inválido"));
     auto semAspas = [](QString t) { return t.startsWith(u'"') ? t.mid(1, t.size() - 2) : t; };
+    // Unquoted, Oracle reads the password as a name: a letter, then letters,
+    // digits, _, $ or #.
+    static const QRegularExpression nome(QStringLiteral("^[A-Za-z][A-Za-z0-9_$#]*$"));
+    if (m.capturedLength(2) > 0 && !m.captured(2).startsWith(u'"') && !nome.match(m.captured(2)).hasMatch())
+        throw ErroBanco(QStringLiteral("ORA-00922: opção ausente ou inválida (senha do papel sem aspas que não é um nome)"));
     const QString role = semAspas(m.captured(1)).toUpper();
     if (role == u"NONE") {
         m_roleEnabled = false;

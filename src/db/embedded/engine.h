@@ -78,6 +78,7 @@ private:
     ResultSet executeComTrava(const QString &sql, const QVector<Param> &params);
     void avisaEspera(int segundos);
     void abrir(const QString &folder, const QString &password);
+    void createDictionaryViews();
     void finalizaComandos();
     void setRole(const QString &sql);
     sqlite3_stmt *prepare(const QString &sqliteSql);
@@ -94,6 +95,8 @@ private:
     QSet<QString> m_schemasWithSequences;
     QHash<QString, Translation> m_translations;
     QHash<QString, sqlite3_stmt *> m_statements;
+    QSet<QString> m_blocksChecked;
+    bool m_dictionaryViews = false;
     QElapsedTimer m_espera;      // running while a statement waits for a lock
     int m_segundosAvisados = -1;
 };

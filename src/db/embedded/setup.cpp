@@ -17,19 +17,22 @@ namespace korva::db {
 
 namespace {
 
+// The folder's files, or (empty folder) a database in memory.
 class RawDb {
 public:
     explicit RawDb(const QString &folder)
     {
-        const QByteArray path = QDir(folder).filePath(QStringLiteral("main.db")).toUtf8();
+        const QString memory = QStringLiteral(":memory:");
+        const QByteArray path = folder.isEmpty() ? memory.toUtf8() : QDir(folder).filePath(QStringLiteral("main.db")).toUtf8();
         if (sqlite3_open_v2(path.constData(), &m_db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK)
             throw ErroBanco(QStringLiteral("Não foi possível abrir %1").arg(QString::fromUtf8(path)));
-        // Indexes on expressions (NVL) need the functions to be built.
-        registerOracleFunctions(m_db, nullptr);
         for (const QString &schema : EmbeddedEngine::schemas())
             exec(QStringLiteral("ATTACH DATABASE '%1' AS %2")
-                     .arg(QDir(folder).filePath(EmbeddedEngine::schemaFile(schema)).replace(u'\'', QLatin1String("''")), schema));
+                     .arg(folder.isEmpty() ? memory
+                                           : QDir(folder).filePath(EmbeddedEngine::schemaFile(schema)).replace(u'\'', QLatin1String("''")),
+                          schema));
     }
+    sqlite3 *handle() const { return m_db; }
     ~RawDb() { sqlite3_close_v2(m_db); }
 
     void exec(const QString &sql)
@@ -69,11 +72,27 @@ QString script(const QString &name)
     return QString::fromUtf8(f.readAll());
 }
 
+// Runs the schema scripts on db.
+void runSchemaScripts(RawDb &db)
+{
+    initSchemaResources();
+    db.exec(QStringLiteral("BEGIN"));
+    // Every file keeps its schema's sequences (declared in the schema's script),
+    // so a row written alone commits one file.
+    for (const QString &schema : QStringList{QStringLiteral("main")} + EmbeddedEngine::schemas())
+        db.exec(QStringLiteral("CREATE TABLE %1.SEQUENCIAS (NOME VARCHAR2(80) PRIMARY KEY, VALOR NUMBER(18) NOT NULL DEFAULT 0, "
+                               "INCREMENTO NUMBER(18) NOT NULL DEFAULT 1)")
+                    .arg(schema));
+    db.exec(script(QStringLiteral("main")));
+    for (const QString &schema : EmbeddedEngine::schemas())
+        db.exec(script(schema.toLower()));
+    db.exec(QStringLiteral("COMMIT"));
+}
+
 } // namespace
 
 void createEmbeddedDatabase(const QString &folder)
 {
-    initSchemaResources();
     if (QFileInfo::exists(QDir(folder).filePath(QStringLiteral("main.db"))))
         throw ErroBanco(QStringLiteral("Já existe um banco de dados em %1").arg(folder));
     if (!QDir().mkpath(folder))
@@ -86,17 +105,29 @@ void createEmbeddedDatabase(const QString &folder)
         if (!platform::criaArquivoPrivado(QDir(folder).filePath(arquivo)))
             throw ErroBanco(QStringLiteral("Não foi possível criar o arquivo %1 em %2").arg(arquivo, folder));
     RawDb db(folder);
-    db.exec(QStringLiteral("BEGIN"));
-    // Every file keeps its schema's sequences (declared in the schema's script),
-    // so a row written alone commits one file.
-    for (const QString &schema : QStringList{QStringLiteral("main")} + EmbeddedEngine::schemas())
-        db.exec(QStringLiteral("CREATE TABLE %1.SEQUENCIAS (NOME VARCHAR2(80) PRIMARY KEY, VALOR NUMBER(18) NOT NULL DEFAULT 0, "
-                               "INCREMENTO NUMBER(18) NOT NULL DEFAULT 1)")
-                    .arg(schema));
-    db.exec(script(QStringLiteral("main")));
-    for (const QString &schema : EmbeddedEngine::schemas())
-        db.exec(script(schema.toLower()));
-    db.exec(QStringLiteral("COMMIT"));
+    runSchemaScripts(db);
+}
+
+QMap<QString, QStringList> schemaColumns()
+{
+    RawDb db{QString()};
+    runSchemaScripts(db);
+    QMap<QString, QStringList> out;
+    for (const QString &schema : EmbeddedEngine::schemas()) {
+        const QByteArray sql = QStringLiteral("SELECT UPPER(M.name), UPPER(C.name) FROM %1.sqlite_master M "
+                                              "JOIN pragma_table_info(M.name, '%1') C "
+                                              "WHERE M.type IN ('table', 'view') AND M.name <> 'SEQUENCIAS' ORDER BY M.name, C.cid")
+                                   .arg(schema)
+                                   .toUtf8();
+        sqlite3_stmt *stmt = nullptr;
+        if (sqlite3_prepare_v2(db.handle(), sql.constData(), -1, &stmt, nullptr) != SQLITE_OK)
+            throw ErroBanco(QString::fromUtf8(sqlite3_errmsg(db.handle())));
+        while (sqlite3_step(stmt) == SQLITE_ROW)
+            out[schema + u'.' + QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)))]
+                << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 1)));
+        sqlite3_finalize(stmt);
+    }
+    return out;
 }
 
 void setDatabaseUser(const QString &folder, const QString &user, const QString &password)
