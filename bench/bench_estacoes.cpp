@@ -9,7 +9,6 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QSemaphore>
 #include <algorithm>
 #include <cstdio>
 
@@ -43,43 +42,24 @@ int main(int argc, char **argv)
 
     teste::BancoTeste banco;
     teste::preparaDuasEstacoes(banco, 2 * pares);
-    QSemaphore largada[2];
-    QSemaphore chegada;
     QList<double> esperas[2];
     int recusas[2] = {0, 0};
+    QElapsedTimer inicio[2];
     qint64 duracao[2] = {0, 0};
-    auto estacao = [&](int n) {
-        return [&, n] {
-            auto c = banco.conectar();
-            QElapsedTimer total;
-            for (int i = 0; i < pares; ++i) {
-                largada[n].acquire();
-                if (i == 0)
-                    total.start();
-                QElapsedTimer t;
-                t.start();
-                try {
-                    teste::gravaLado(*c, 1 + 2 * i + n);
-                    teste::marcaImpressao(*c, 1 + 2 * i + n);
-                } catch (const Erro &) {
-                    ++recusas[n];
-                }
-                esperas[n] << double(t.nsecsElapsed()) / 1e6;
-                chegada.release();
-            }
-            duracao[n] = total.elapsed();
-        };
-    };
-    teste::Estacao a(estacao(0)), b(estacao(1));
-    a.start();
-    b.start();
-    for (int i = 0; i < pares; ++i) {
-        largada[0].release();
-        largada[1].release();
-        chegada.acquire(2);
-    }
-    a.wait();
-    b.wait();
+    teste::paresSimultaneos(banco, pares, [&](db::Connection &c, int n, int id) {
+        if (!inicio[n].isValid())
+            inicio[n].start();
+        QElapsedTimer t;
+        t.start();
+        try {
+            teste::gravaLado(c, id);
+            teste::marcaImpressao(c, id);
+        } catch (const Erro &) {
+            ++recusas[n];
+        }
+        esperas[n] << double(t.nsecsElapsed()) / 1e6;
+        duracao[n] = inicio[n].elapsed();
+    });
 
     std::printf("%d pares de gravações simultâneas, limite de espera %d ms\n", pares, limite);
     std::printf("%-10s %14s %12s %10s %10s %9s\n", "estação", "gravações/min", "mediana ms", "p99 ms", "máximo ms", "recusas");

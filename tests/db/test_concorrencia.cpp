@@ -97,37 +97,17 @@ private slots:
     {
         db::EmbeddedEngine::setLimiteEsperaMs(5000);
         const int pares = 60;
-        QSemaphore largada[2];
-        QSemaphore chegada;
         QStringList erros[2];
         QList<int> gravados[2];
-        auto estacao = [&](int n) {
-            return [&, n] {
-                auto c = banco->conectar();
-                for (int i = 0; i < pares; ++i) {
-                    largada[n].acquire();
-                    const int id = 1 + 2 * i + n;
-                    try {
-                        teste::gravaLado(*c, id);
-                        gravados[n] << id;
-                        teste::marcaImpressao(*c, id);
-                    } catch (const Erro &e) {
-                        erros[n] << QStringLiteral("%1: %2").arg(id).arg(e.mensagem());
-                    }
-                    chegada.release();
-                }
-            };
-        };
-        teste::Estacao a(estacao(0)), b(estacao(1));
-        a.start();
-        b.start();
-        for (int i = 0; i < pares; ++i) {
-            largada[0].release();
-            largada[1].release();
-            chegada.acquire(2);
-        }
-        a.wait();
-        b.wait();
+        teste::paresSimultaneos(*banco, pares, [&](db::Connection &c, int n, int id) {
+            try {
+                teste::gravaLado(c, id);
+                gravados[n] << id;
+                teste::marcaImpressao(c, id);
+            } catch (const Erro &e) {
+                erros[n] << QStringLiteral("%1: %2").arg(id).arg(e.mensagem());
+            }
+        });
         QCOMPARE(erros[0] + erros[1], QStringList());
         for (int n : {0, 1}) {
             QCOMPARE(gravados[n].size(), pares);

@@ -9,6 +9,7 @@
 #include "db/query.h"
 #include "support/bancoteste.h"
 
+#include <QSemaphore>
 #include <QThread>
 #include <functional>
 
@@ -72,6 +73,37 @@ inline void marcaImpressao(db::Connection &c, int id)
     db::Query(c, QStringLiteral("UPDATE KORVA_PEC.REGISTRO_ABATE SET IMPRIMIU = 1 WHERE ID_REGISTRO_ABATE = :ID"))
         .bind(QStringLiteral("ID"), id)
         .exec();
+}
+
+// Two stations, each with a connection of its own, through `pares` pairs:
+// both start each pair at the same moment, and the next pair waits for both.
+// `lado(conexao, estacao, id)` is one station's side (estacao 0 or 1; the
+// sides 1 + 2 * pair + estacao).
+inline void paresSimultaneos(BancoTeste &banco, int pares,
+                             const std::function<void(db::Connection &, int estacao, int id)> &lado)
+{
+    QSemaphore largada[2];
+    QSemaphore chegada;
+    auto estacao = [&](int n) {
+        return [&, n] {
+            auto c = banco.conectar();
+            for (int i = 0; i < pares; ++i) {
+                largada[n].acquire();
+                lado(*c, n, 1 + 2 * i + n);
+                chegada.release();
+            }
+        };
+    };
+    Estacao a(estacao(0)), b(estacao(1));
+    a.start();
+    b.start();
+    for (int i = 0; i < pares; ++i) {
+        largada[0].release();
+        largada[1].release();
+        chegada.acquire(2);
+    }
+    a.wait();
+    b.wait();
 }
 
 } // namespace korva::teste
