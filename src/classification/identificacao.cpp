@@ -42,37 +42,6 @@ void pinta(QWidget *w, const QColor &fundo, const QColor &texto, int tamanho)
 }
 } // namespace
 
-void TF_ClassificacaoFinal::focaCracha()
-{
-    if (EditCracha->isVisible() && EditCracha->isEnabled())
-        EditCracha->setFocus();
-}
-
-bool TF_ClassificacaoFinal::listaAberta(QComboBox *suspensa) const { return suspensa->isVisible(); }
-
-void TF_ClassificacaoFinal::escondeListas(QComboBox *exceto)
-{
-    for (QComboBox *c : {DBLookupComboBox1, DBLookupComboBox2, DBLookupComboBox3, DBLookupComboBox4, DBLookupComboBox5})
-        if (c != exceto)
-            c->hide();
-    if (pnlIdade->isVisible() && cmbIdade != exceto)
-        cmbIdade->hide();
-}
-
-// The toggle of F5, F6, F7, F10 and F11.
-void TF_ClassificacaoFinal::alternaLista(QComboBox *lista, QWidget *caixa_, const std::function<void()> &abrir)
-{
-    if (lista->isVisible() && !CheckBoxEtiqueta->isChecked()) {
-        caixa_->setFocus();
-        lista->hide();
-        return;
-    }
-    lista->show();
-    abrir();
-    lista->setFocus();
-    escondeListas(lista);
-}
-
 // ---------------------------------------------------------------- record
 
 void TF_ClassificacaoFinal::abreRegistro(const QString &cracha, const QString &bandaLida)

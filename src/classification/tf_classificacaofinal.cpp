@@ -42,87 +42,9 @@ namespace korva::classificacao {
 
 namespace {
 
-const QStringList kPortas = {QStringLiteral("PRN"),  QStringLiteral("TSPRN"), QStringLiteral("LPT1"),
-                             QStringLiteral("LPT2"), QStringLiteral("LPT3"),  QStringLiteral("COM1"),
-                             QStringLiteral("COM2"), QStringLiteral("COM3"),  QString()};
-
 const QColor kNavy(0, 0, 128);
-const QColor kBotao(240, 240, 240);
-
-QLabel *rotulo(QWidget *pai, const QString &nome, const QString &texto, int x, int y, int w = 150, int h = 20)
-{
-    auto *l = new QLabel(texto, pai);
-    l->setObjectName(nome);
-    l->setGeometry(x, y, w, h);
-    return l;
-}
-
-QLineEdit *caixa(QWidget *pai, const QString &nome, int x, int y, int w, int h = 32)
-{
-    auto *e = new QLineEdit(pai);
-    e->setObjectName(nome);
-    e->setReadOnly(true);
-    e->setGeometry(x, y, w, h);
-    QFont f = e->font();
-    f.setPointSize(14);
-    f.setBold(true);
-    e->setFont(f);
-    return e;
-}
-
-QComboBox *suspensa(QWidget *pai, const QString &nome, int x, int y, int w, int h = 32)
-{
-    auto *c = new QComboBox(pai);
-    c->setObjectName(nome);
-    c->setGeometry(x, y, w, h);
-    QFont f = c->font();
-    f.setPointSize(12);
-    c->setFont(f);
-    return c;
-}
-
-void cor(QWidget *w, QPalette::ColorRole papel, const QColor &c)
-{
-    QPalette p = w->palette();
-    p.setColor(papel, c);
-    w->setPalette(p);
-}
-
-// The reader's indicator: green while the port is open, red otherwise.
-void indicaLeitor(QLabel *led, bool ativo)
-{
-    led->setToolTip(ativo ? QStringLiteral("Leitor Ativado") : QStringLiteral("Leitor Desativado"));
-    // A style sheet, since the tool bar's style paints its own text colour.
-    led->setStyleSheet(ativo ? QStringLiteral("QLabel { color: #008000; font-size: 14pt; }")
-                             : QStringLiteral("QLabel { color: #E00000; font-size: 14pt; }"));
-}
 
 } // namespace
-
-CampoCracha::CampoCracha(TF_ClassificacaoFinal *tela, QWidget *parent) : QLineEdit(parent), m_tela(tela) {}
-
-void CampoCracha::keyPressEvent(QKeyEvent *e)
-{
-    bool seguir = true;
-    ui::protegido(m_tela, [&] {
-        // Key-down already ran through the form's preview (FormKeyDown).
-        const QString t = e->text();
-        if (t.size() == 1 && !(e->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
-            QChar c = t.at(0);
-            m_tela->EditCrachaKeyPress(c);
-            if (c.isNull()) {
-                seguir = false;
-                return;
-            }
-            if (c != t.at(0)) {
-                insert(QString(c));
-                seguir = false;
-            }
-        }
-    });
-    if (seguir)
-        QLineEdit::keyPressEvent(e);
-}
 
 TF_ClassificacaoFinal::TF_ClassificacaoFinal(QWidget *parent)
     : ui::TCF_Single_Form7(parent), Q_Parametros(Global_Library->DBXConnection),
@@ -160,245 +82,22 @@ TF_ClassificacaoFinal::~TF_ClassificacaoFinal()
 
 void TF_ClassificacaoFinal::montarTela()
 {
-    setTamanhoCliente(1024, 697);
     // "Sair" first, the screen's buttons after it.
     m_ancoraBotoes = nullptr;
-    B_Grava = adicionaBotao(QStringLiteral("B_Grava"), QStringLiteral("<F9> &Grava e Imprime"), QStringLiteral("Grava e Imprime"));
-    B_Porta = adicionaBotao(QStringLiteral("B_Porta"), QStringLiteral("&Configurar"));
-    ComLed1 = new QLabel(QStringLiteral("●"), ToolBar1);
-    ComLed1->setObjectName(QStringLiteral("ComLed1"));
-    ComLed1->setFixedWidth(22);
-    ComLed1->setAlignment(Qt::AlignCenter);
-    indicaLeitor(ComLed1, false);
-    ToolBar1->insertWidget(m_ancoraBotoes, ComLed1);
-    // The queue's count in the bar's far corner, shown only in queue mode.
-    {
-        auto *espaco = new QWidget(ToolBar1);
-        espaco->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-        m_acoesFila[0] = ToolBar1->addWidget(espaco);
-        lblRastreabilidade = new QLabel(ToolBar1);
-        lblRastreabilidade->setObjectName(QStringLiteral("lblRastreabilidade"));
-        lblRastreabilidade->setContentsMargins(8, 0, 8, 0);
-        m_acoesFila[1] = ToolBar1->addWidget(lblRastreabilidade);
-        for (QAction *a : m_acoesFila)
-            a->setVisible(false);
-    }
-    b_UltimaEtiqueta = adicionaBotao(QStringLiteral("b_UltimaEtiqueta"), QStringLiteral("&Última Etiqueta"));
-    b_EtiquetaBranco = adicionaBotao(QStringLiteral("b_EtiquetaBranco"), QStringLiteral("Etiqueta em &Branco"));
-    b_SegundaVia = adicionaBotao(QStringLiteral("b_SegundaVia"), QStringLiteral("Segunda &Via"));
-    B_CarregarGRF = adicionaBotao(QStringLiteral("B_CarregarGRF"), QStringLiteral("Carregar GRF"));
-    bEstorno = adicionaBotao(QStringLiteral("bEstorno"), QStringLiteral("Estornar"), QStringLiteral("Estornar a última classificação realizada!"));
-    for (QToolButton *b : {B_Grava, B_Porta, b_UltimaEtiqueta, b_EtiquetaBranco, b_SegundaVia, B_CarregarGRF, bEstorno})
-        b->setFixedWidth(qMax(70, b->fontMetrics().horizontalAdvance(QString(b->text()).remove(u'&')) + 8));
+    setupUi(this);
+    EditCracha->aoTeclar = [this](QChar &c) { EditCrachaKeyPress(c); };
 
-    // Top strip.
-    lblDataAbate = rotulo(this, QStringLiteral("lblDataAbate"), QStringLiteral("Data do Abate"), 8, 46, 90);
-    cxDateEditDataAbate = new QDateEdit(this);
-    cxDateEditDataAbate->setObjectName(QStringLiteral("cxDateEditDataAbate"));
-    cxDateEditDataAbate->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    cxDateEditDataAbate->setGeometry(100, 42, 110, 26);
-    cxDateEditDataAbate->setEnabled(false);
-    lblEstacao = rotulo(this, QStringLiteral("lblEstacao"), QStringLiteral("Classificação Final"), 222, 42, 190, 26);
-    QFont fe = lblEstacao->font();
-    fe.setPointSize(12);
-    fe.setBold(true);
-    lblEstacao->setFont(fe);
-    // The strip follows its captions (the station's is the longer of its two).
-    lblEstacao->setFixedWidth(lblEstacao->fontMetrics().horizontalAdvance(QStringLiteral("Classificação Final")) + 6);
-    CheckBoxManual = new QCheckBox(QStringLiteral("<F2> Manual"), this);
-    CheckBoxManual->setObjectName(QStringLiteral("CheckBoxManual"));
-    CheckBoxManual->setGeometry(lblEstacao->geometry().right() + 4, 44, CheckBoxManual->sizeHint().width(), 22);
-    CheckBoxEtiqueta = new QCheckBox(QStringLiteral("<F4> Impressão Automática"), this);
-    CheckBoxEtiqueta->setObjectName(QStringLiteral("CheckBoxEtiqueta"));
-    CheckBoxEtiqueta->setGeometry(CheckBoxManual->geometry().right() + 4, 44, CheckBoxEtiqueta->sizeHint().width(), 22);
-    CheckBoxEtiqueta->setChecked(true);
-    lblPortasImpressora = rotulo(this, QStringLiteral("lblPortasImpressora"), QStringLiteral("Impressão Simultânea"), 8, 76, 140);
-    cmbPorta1 = suspensa(this, QStringLiteral("cmbPorta1"), 150, 72, 90, 26);
-    cmbPorta2 = suspensa(this, QStringLiteral("cmbPorta2"), 246, 72, 90, 26);
-    cmbPorta1->addItems(kPortas);
-    cmbPorta2->addItems(kPortas);
-
-    lblCracha = rotulo(this, QStringLiteral("lblCracha"), QStringLiteral("<F3> Crachá Identificador"), 8, 100, 200, 16);
-    lblAguardando = rotulo(this, QStringLiteral("lblAguardando"), QString(), 210, 100, 478, 16);
-    lblAguardando->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    {
-        QFont f = lblAguardando->font();
-        f.setBold(true);
-        lblAguardando->setFont(f);
-        cor(lblAguardando, QPalette::WindowText, Qt::red);
-    }
-    lblAguardando->hide();
-    EditCracha = new CampoCracha(this, this);
-    EditCracha->setObjectName(QStringLiteral("EditCracha"));
-    EditCracha->setGeometry(8, 116, 680, 62);
-    connect(EditCracha, &QLineEdit::textEdited, EditCracha, [this](const QString &t) {
-        if (t != t.toUpper()) {
-            const int pos = EditCracha->cursorPosition();
-            EditCracha->setText(t.toUpper());
-            EditCracha->setCursorPosition(pos);
-        }
-    });
-
-    GroupBoxLote = new QGroupBox(QStringLiteral("Lote"), this);
-    GroupBoxLote->setObjectName(QStringLiteral("GroupBoxLote"));
-    GroupBoxLote->setGeometry(8, 180, 262, 42);
-    rotulo(GroupBoxLote, QStringLiteral("lblSequenciaLote"), QStringLiteral("Sequência"), 6, 16, 60);
-    DBEditSequencia = caixa(GroupBoxLote, QStringLiteral("DBEditSequencia"), 68, 14, 60, 24);
-    rotulo(GroupBoxLote, QStringLiteral("lblNumeroLote"), QStringLiteral("Número"), 136, 16, 50);
-    DBEditNumero = caixa(GroupBoxLote, QStringLiteral("DBEditNumero"), 188, 14, 66, 24);
-    GroupBoxSequencial = new QGroupBox(QStringLiteral("Sequencial Abate"), this);
-    GroupBoxSequencial->setObjectName(QStringLiteral("GroupBoxSequencial"));
-    GroupBoxSequencial->setGeometry(276, 180, 140, 42);
-    DBEditSequencialAbate = caixa(GroupBoxSequencial, QStringLiteral("DBEditSequencialAbate"), 8, 14, 124, 24);
-    GroupBoxUltimaSequencia = new QGroupBox(QStringLiteral("Última Sequência Classificada"), this);
-    GroupBoxUltimaSequencia->setObjectName(QStringLiteral("GroupBoxUltimaSequencia"));
-    GroupBoxUltimaSequencia->setGeometry(424, 180, 264, 42);
-    lblUltimaSequencia = rotulo(GroupBoxUltimaSequencia, QStringLiteral("lblUltimaSequencia"), QString(), 8, 16, 248, 22);
-    QFont fu = lblUltimaSequencia->font();
-    fu.setPointSize(12);
-    fu.setBold(true);
-    lblUltimaSequencia->setFont(fu);
-
-    // The classification rows.
-    struct Linha {
-        QLabel *&rotulo_;
-        const char *nomeRotulo, *texto;
-        QLineEdit *&caixa_;
-        const char *nomeCaixa;
-        QComboBox *&lista_;
-        const char *nomeLista;
-        int y;
-    };
-    const Linha linhas[] = {
-        {lblGenero, "lblGenero", "<F5> Gênero", DBEditEspecie, "DBEditEspecie", DBLookupComboBox1, "DBLookupComboBox1", 228},
-        {lblTipificacao, "lblTipificacao", "<F6> Destino", DBEditTipificacao, "DBEditTipificacao", DBLookupComboBox2, "DBLookupComboBox2", 274},
-        {lblTipificacaoCarcaca, "lblTipificacaoCarcaca", "<F7> Tipificação", DBEdiTipificacaoCarcaca, "DBEdiTipificacaoCarcaca",
-         DBLookupComboBox4, "DBLookupComboBox4", 320},
-        {lblQualidade, "lblQualidade", "<F8> Qualidade", DBEditQualidade, "DBEditQualidade", DBLookupComboBox3, "DBLookupComboBox3", 366},
-    };
-    for (const Linha &l : linhas) {
-        l.rotulo_ = rotulo(this, QString::fromLatin1(l.nomeRotulo), QString::fromUtf8(l.texto), 8, l.y + 8, 140);
-        l.caixa_ = caixa(this, QString::fromLatin1(l.nomeCaixa), 150, l.y, 270);
-        l.lista_ = suspensa(this, QString::fromLatin1(l.nomeLista), 426, l.y, 262);
-    }
-    pnlIdade = new QWidget(this);
-    pnlIdade->setObjectName(QStringLiteral("pnlIdade"));
-    pnlIdade->setGeometry(0, 412, 696, 44);
-    lblIdade = rotulo(pnlIdade, QStringLiteral("lblIdade"), QStringLiteral("<F10> Idade Faixa"), 8, 10, 140);
-    edtIdade = caixa(pnlIdade, QStringLiteral("edtIdade"), 150, 4, 270);
-    cmbIdade = suspensa(pnlIdade, QStringLiteral("cmbIdade"), 426, 4, 262);
-    lblEnderecamento = rotulo(this, QStringLiteral("lblEnderecamento"), QStringLiteral("<F11> Endereçamento"), 8, 421, 140);
-    DBEditEnderecamento = caixa(this, QStringLiteral("DBEditEnderecamento"), 150, 415, 270);
-    DBLookupComboBox5 = suspensa(this, QStringLiteral("DBLookupComboBox5"), 426, 415, 262);
-    GroupBox3 = new QGroupBox(QStringLiteral("Câmara:"), this);
-    GroupBox3->setObjectName(QStringLiteral("GroupBox3"));
-    GroupBox3->setGeometry(280, 460, 408, 58);
-    {
-        // Laid out under the group's title, whatever the font.
-        auto *grade = new QGridLayout(GroupBox3);
-        grade->setContentsMargins(8, 2, 8, 4);
-        grade->setVerticalSpacing(2);
-        lblCamara = new QLabel(GroupBox3);
-        lblCamara->setObjectName(QStringLiteral("lblCamara"));
-        lblCapacidade = new QLabel(QStringLiteral("Capacidade"), GroupBox3);
-        lblCapacidade->setObjectName(QStringLiteral("lblCapacidade"));
-        lblEnderecado = new QLabel(QStringLiteral("Endereçado"), GroupBox3);
-        lblEnderecado->setObjectName(QStringLiteral("lblEnderecado"));
-        lblRestante = new QLabel(QStringLiteral("Restante"), GroupBox3);
-        lblRestante->setObjectName(QStringLiteral("lblRestante"));
-        grade->addWidget(lblCamara, 0, 0, 1, 3);
-        grade->addWidget(lblCapacidade, 1, 0);
-        grade->addWidget(lblEnderecado, 1, 1);
-        grade->addWidget(lblRestante, 1, 2);
-    }
-    lblEtiquetas = rotulo(this, QStringLiteral("lblEtiquetas"), QStringLiteral("Gerando Etiquetas"), 8, 520, 130);
-    Gauge1 = new QProgressBar(this);
-    Gauge1->setObjectName(QStringLiteral("Gauge1"));
-    Gauge1->setGeometry(140, 520, 548, 20);
-    lblEtiquetas->hide();
-    Gauge1->hide();
-
-    // Bottom panel: lots classified and to classify (count panel).
-    pnlClassificados = new QWidget(this);
-    pnlClassificados->setObjectName(QStringLiteral("pnlClassificados"));
-    pnlClassificados->setGeometry(0, 697 - 150, 696, 150);
-    rotulo(pnlClassificados, QStringLiteral("lblClassificado"), QStringLiteral("Classificado"), 8, 2, 200);
-    rotulo(pnlClassificados, QStringLiteral("lblAClassificar"), QStringLiteral("A Classificar"), 352, 2, 200);
-    DBGridClassificados = ui::gradeRowSet(pnlClassificados, QStringLiteral("DBGridClassificados"), modeloClassificados,
-                                {{QStringLiteral("LOTE"), QStringLiteral("Lote")}, {QStringLiteral("GENERO"), QStringLiteral("Genero")}, {QStringLiteral("QTDE"), QStringLiteral("Qtde.")}});
-    DBGridClassificados->setGeometry(8, 22, 336, 122);
-    DBGridAClassificar = ui::gradeRowSet(pnlClassificados, QStringLiteral("DBGridAClassificar"), modeloAClassificar,
-                               {{QStringLiteral("LOTE"), QStringLiteral("Lote")}, {QStringLiteral("GENERO"), QStringLiteral("Genero")}, {QStringLiteral("QTDE"), QStringLiteral("Qtde.")}});
-    DBGridAClassificar->setGeometry(352, 22, 336, 122);
+    // What the grids and lists show.
     modeloClassificados->setRowSet(&Q_Classificados);
     modeloAClassificar->setRowSet(&Q_AClassificar);
-
-    // Right panel: recent classifications and quality occurrences.
-    pnlDireito = new QWidget(this);
-    pnlDireito->setObjectName(QStringLiteral("pnlDireito"));
-    pnlDireito->setGeometry(696, 40, 328, 657);
-    pnlCarcacasClassificadas = new QWidget(pnlDireito);
-    pnlCarcacasClassificadas->setObjectName(QStringLiteral("pnlCarcacasClassificadas"));
-    rotulo(pnlCarcacasClassificadas, QStringLiteral("lblCarcacasClassificadas"), QStringLiteral("Carcaças Classificadas"), 4, 2, 300);
-    DBGrid2 = ui::gradeRowSet(pnlCarcacasClassificadas, QStringLiteral("DBGrid2"), modeloCarcacas,
-                    {{QStringLiteral("SEQUENCIA_ABATE"), QStringLiteral("Sequência")}, {QStringLiteral("BANDA"), QStringLiteral("Banda")},
-                     {QStringLiteral("HORA_CLASSIFICACAO"), QStringLiteral("Hora Classificação")}, {QStringLiteral("SIGLA"), QStringLiteral("Habilitação")}});
-    // Read-only and out of the operator's way, but readable: not greyed out.
-    DBGrid2->setFocusPolicy(Qt::NoFocus);
-    DBGrid2->setSelectionMode(QAbstractItemView::NoSelection);
-    DBGrid2->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
-    DBGrid2->verticalHeader()->setDefaultSectionSize(DBGrid2->fontMetrics().height() + 6);
     modeloCarcacas->setRowSet(&CDS_CarcacasClassificadas);
-    pnlOcorrenciasQualidades = new QWidget(pnlDireito);
-    pnlOcorrenciasQualidades->setObjectName(QStringLiteral("pnlOcorrenciasQualidades"));
-    pnlOcorrenciasQualidades->setAutoFillBackground(true);
-    lbllOcorrenciaQualidade = rotulo(pnlOcorrenciasQualidades, QStringLiteral("lbllOcorrenciaQualidade"),
-                                     QStringLiteral("Ocorrências Qualidade"), 4, 2, 300);
-    lblBanda = rotulo(pnlOcorrenciasQualidades, QStringLiteral("lblBanda"), QStringLiteral("<F12>Banda"), 4, 26, 80);
-    cmbBanda = suspensa(pnlOcorrenciasQualidades, QStringLiteral("cmbBanda"), 88, 22, 70, 26);
-    cmbBanda->addItems({QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("AB")});
-    lblOcorrencia = rotulo(pnlOcorrenciasQualidades, QStringLiteral("lblOcorrencia"), QStringLiteral("<ALT+F12>Ocorrência"), 4, 58, 130);
-    cmbOcorrencia = suspensa(pnlOcorrenciasQualidades, QStringLiteral("cmbOcorrencia"), 136, 54, 110, 26);
-    btnAdicionarOcorrencia = new QToolButton(pnlOcorrenciasQualidades);
-    btnAdicionarOcorrencia->setObjectName(QStringLiteral("btnAdicionarOcorrencia"));
-    btnAdicionarOcorrencia->setText(QStringLiteral("+"));
-    btnAdicionarOcorrencia->setGeometry(252, 54, 30, 26);
-    btnExcluirOcorrencia = new QToolButton(pnlOcorrenciasQualidades);
-    btnExcluirOcorrencia->setObjectName(QStringLiteral("btnExcluirOcorrencia"));
-    btnExcluirOcorrencia->setText(QStringLiteral("-"));
-    btnExcluirOcorrencia->setGeometry(286, 54, 30, 26);
-    gridOcorrenciaQualidade = ui::gradeRowSet(pnlOcorrenciasQualidades, QStringLiteral("gridOcorrenciaQualidade"), modeloOcorrencias,
-                                   {{QStringLiteral("BANDA"), QStringLiteral("Banda")}, {QStringLiteral("CODIGO"), QStringLiteral("Ocorrência")}});
     modeloOcorrencias->setRowSet(&cds_OcorrenciaQualidade);
     cds_OcorrenciaQualidade.createDataSet({{QStringLiteral("ID_OCORRENCIA_QUALIDADE"), db::FieldType::Float},
                                            {QStringLiteral("BANDA"), db::FieldType::String},
                                            {QStringLiteral("CODIGO"), db::FieldType::String}});
     cds_OcorrenciaQualidade.close();
 
-    // Timers.
-    Timer2 = new QTimer(this);
-    Timer2->setObjectName(QStringLiteral("Timer2"));
-    Timer2->setInterval(2800);
-    Timer2->setSingleShot(true);
-    TimerLeitorUSB = new QTimer(this);
-    TimerLeitorUSB->setObjectName(QStringLiteral("TimerLeitorUSB"));
-    TimerLeitorUSB->setInterval(680);
-    TimerLeitorUSB->setSingleShot(true);
-    TimerFocoAutomatico = new QTimer(this);
-    TimerFocoAutomatico->setObjectName(QStringLiteral("TimerFocoAutomatico"));
-    TimerFocoAutomatico->setInterval(1000);
-    TimerClassificados = new QTimer(this);
-    TimerClassificados->setObjectName(QStringLiteral("TimerClassificados"));
-    TimerClassificados->setInterval(5000);
-    TimerRastreabilidade = new QTimer(this);
-    TimerRastreabilidade->setObjectName(QStringLiteral("TimerRastreabilidade"));
-    TimerRastreabilidade->setInterval(1000);
-
     // The reader port and its packet framer.
-    ComPortLeitor = new devices::TPortaLeitor(this);
-    ComPortLeitor->setObjectName(QStringLiteral("ComPortLeitor"));
-    DataPacketLeitor = new devices::TPacoteLeitor(this);
-    DataPacketLeitor->setObjectName(QStringLiteral("DataPacketLeitor"));
     ComPortLeitor->antesAbrir = [this] { DataPacketLeitor->setFim(QStringLiteral("\r")); };
     ComPortLeitor->aposAbrir = [this] {
         ComPortLeitor->limparBuffers();
@@ -543,15 +242,6 @@ QDate TF_ClassificacaoFinal::dataAbate() const { return cxDateEditDataAbate->dat
 
 QString TF_ClassificacaoFinal::enderecoEscolhido() const { return m_usaEndereco ? DBEditEnderecamento->text() : QString(); }
 
-void TF_ClassificacaoFinal::mostraPorta(QComboBox *lista, const QString &porta)
-{
-    // A port of the station that is not one of the list's names (COM4, LPT4...)
-    // is still the one labels go to: it joins the list.
-    const QString nome = porta.trimmed().toUpper();
-    if (lista->findText(nome) < 0)
-        lista->addItem(nome);
-    lista->setCurrentIndex(lista->findText(nome));
-}
 
 bool TF_ClassificacaoFinal::eventFilter(QObject *o, QEvent *e)
 {
@@ -1020,17 +710,6 @@ bool TF_ClassificacaoFinal::podeReceberLeitura() const
     return !modal || modal == this;
 }
 
-void TF_ClassificacaoFinal::MostraEsperaBanco(int segundos)
-{
-    if (segundos < 0) {
-        lblAguardando->hide();
-        return;
-    }
-    lblAguardando->setText(QStringLiteral("Aguardando outra estação liberar o banco de dados... %1 s").arg(segundos));
-    lblAguardando->show();
-    // The wait blocks the event loop: paint now, so the screen does not look frozen.
-    lblAguardando->repaint();
-}
 
 void TF_ClassificacaoFinal::TocaSomOK()
 {

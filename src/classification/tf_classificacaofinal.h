@@ -5,6 +5,7 @@
 // automatic classification, code reading, parameters) and show their answer
 // through the message dialog.
 #include "classification/campolista.h"
+#include "classification/formclassificacaofinal.h"
 #include "regras/parametrosabate.h"
 #include "regras/recusa.h"
 #include "db/query.h"
@@ -50,7 +51,7 @@ namespace korva::classificacao {
 
 class CampoCracha;
 
-class TF_ClassificacaoFinal : public ui::TCF_Single_Form7 {
+class TF_ClassificacaoFinal : public ui::TCF_Single_Form7, public FormClassificacaoFinal {
     Q_OBJECT
 public:
     explicit TF_ClassificacaoFinal(QWidget *parent = nullptr);
@@ -77,41 +78,8 @@ public:
     QString porta;                          // port chosen in the message dialog
     std::unique_ptr<TImprimeEtqClass> vImpressaoEtq;
 
-    // ---- controls (named as the screen's form names them)
-    QToolButton *B_Grava, *B_Porta, *b_UltimaEtiqueta, *b_EtiquetaBranco, *b_SegundaVia, *B_CarregarGRF, *bEstorno;
-    QLabel *ComLed1;
-    QLabel *lblDataAbate, *lblEstacao, *lblPortasImpressora, *lblCracha;
-    QDateEdit *cxDateEditDataAbate;
-    QCheckBox *CheckBoxManual, *CheckBoxEtiqueta;
-    QComboBox *cmbPorta1, *cmbPorta2;
-    CampoCracha *EditCracha;
-    QGroupBox *GroupBoxLote, *GroupBoxSequencial;
-    QLineEdit *DBEditSequencia, *DBEditNumero, *DBEditSequencialAbate;
-    QLabel *lblGenero, *lblTipificacao, *lblTipificacaoCarcaca, *lblQualidade, *lblIdade, *lblEnderecamento;
-    QLineEdit *DBEditEspecie, *DBEditTipificacao, *DBEdiTipificacaoCarcaca, *DBEditQualidade, *edtIdade, *DBEditEnderecamento;
-    QComboBox *DBLookupComboBox1, *DBLookupComboBox2, *DBLookupComboBox3, *DBLookupComboBox4, *DBLookupComboBox5, *cmbIdade;
-    QWidget *pnlIdade;
-    QGroupBox *GroupBox3, *GroupBoxUltimaSequencia;
-    QLabel *lblCamara, *lblCapacidade, *lblEnderecado, *lblRestante, *lblUltimaSequencia;
-    QLabel *lblEtiquetas;
-    QLabel *lblAguardando; // shown while another station holds the database
     // The station's traceability queue, in the tool bar's corner (queue mode only).
-    QLabel *lblRastreabilidade;
-    QTimer *TimerRastreabilidade;
     void MostraFilaRastreabilidade();
-    // The wait for another station's lock: seconds so far, -1 when it is over.
-    void MostraEsperaBanco(int segundos);
-    QProgressBar *Gauge1;
-    QWidget *pnlClassificados;
-    QTableView *DBGridClassificados, *DBGridAClassificar;
-    QWidget *pnlDireito, *pnlCarcacasClassificadas, *pnlOcorrenciasQualidades;
-    QTableView *DBGrid2, *gridOcorrenciaQualidade;
-    QLabel *lbllOcorrenciaQualidade, *lblBanda, *lblOcorrencia;
-    QComboBox *cmbBanda, *cmbOcorrencia;
-    QToolButton *btnAdicionarOcorrencia, *btnExcluirOcorrencia;
-    QTimer *Timer2, *TimerLeitorUSB, *TimerFocoAutomatico, *TimerClassificados;
-    devices::TPortaLeitor *ComPortLeitor;
-    devices::TPacoteLeitor *DataPacketLeitor;
 
     // ---- data
     regras::ParametrosAbate Q_Parametros;
@@ -232,7 +200,6 @@ private:
     // The badge text whose record is the one located and in edit: the save
     // uses that record as the operator left it instead of locating it again.
     QString m_crachaLocalizado;
-    QAction *m_acoesFila[2] = {}; // the corner's spacer and count
     int m_alertaFilaMinutos = 5;
 
 public:
@@ -258,17 +225,11 @@ protected:
     void abreListasClassificacao();
     void abreParametroBalanca();
     void posicionaDimensoes();
-    void alternaLista(QComboBox *suspensa, QWidget *caixa, const std::function<void()> &abrir);
-    void escondeListas(QComboBox *exceto = nullptr);
-    bool listaAberta(QComboBox *suspensa) const;
-    void focaCracha();
     void teclasDeFuncao(int &Key, Qt::KeyboardModifiers Shift);
     int difFlag() const { return FVerificaTerminalDIF ? 1 : 0; }
     QVariant campoRegistro(const QString &campo) const;
     // The address chosen on the screen; empty while the station does not address.
     QString enderecoEscolhido() const;
-    // A stored printer port shown in its list, whatever its name.
-    static void mostraPorta(QComboBox *lista, const QString &porta);
     bool eventFilter(QObject *o, QEvent *e) override;
     // Addressing at this station: the address controls are shown (start-up).
     bool m_usaEndereco = false;
@@ -276,7 +237,6 @@ protected:
     // screen's dialogs is open.
     bool podeReceberLeitura() const;
 
-    ui::ModeloRowSet *modeloCarcacas, *modeloClassificados, *modeloAClassificar, *modeloOcorrencias;
     int m_alturaBase = 524;
 
     // ---- addressing, occurrences and reversal
@@ -286,19 +246,6 @@ public:
     // Code of the destination the chamber's other sides have, from the last
     // destination check; the reason dialog names it in its question.
     QString siglaMenorPrioridadeCamara;
-};
-
-// The badge field: upper case, large font; its keys go to the screen's handlers.
-class CampoCracha : public QLineEdit {
-    Q_OBJECT
-public:
-    CampoCracha(TF_ClassificacaoFinal *tela, QWidget *parent);
-
-protected:
-    void keyPressEvent(QKeyEvent *e) override;
-
-private:
-    TF_ClassificacaoFinal *m_tela;
 };
 
 } // namespace korva::classificacao

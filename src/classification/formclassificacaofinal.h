@@ -1,0 +1,103 @@
+#pragma once
+// The controls of the "Classificação Final" screen, as a Qt form class: it
+// builds them with their object names and holds the pointers; the screen
+// inherits it and wires the controls to its handlers and data.
+#include <QLineEdit>
+#include <QPalette>
+#include <functional>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QGroupBox;
+class QLabel;
+class QProgressBar;
+class QTableView;
+class QTimer;
+class QToolButton;
+
+namespace korva::devices {
+class TPortaLeitor;
+class TPacoteLeitor;
+}
+namespace korva::ui {
+class ModeloRowSet;
+class TCF_Single_Form7;
+}
+
+namespace korva::classificacao {
+
+class CampoCracha;
+
+class FormClassificacaoFinal {
+public:
+    // ---- controls (named as the screen's form names them)
+    QToolButton *B_Grava, *B_Porta, *b_UltimaEtiqueta, *b_EtiquetaBranco, *b_SegundaVia, *B_CarregarGRF, *bEstorno;
+    QLabel *ComLed1;
+    QLabel *lblDataAbate, *lblEstacao, *lblPortasImpressora, *lblCracha;
+    QDateEdit *cxDateEditDataAbate;
+    QCheckBox *CheckBoxManual, *CheckBoxEtiqueta;
+    QComboBox *cmbPorta1, *cmbPorta2;
+    CampoCracha *EditCracha;
+    QGroupBox *GroupBoxLote, *GroupBoxSequencial;
+    QLineEdit *DBEditSequencia, *DBEditNumero, *DBEditSequencialAbate;
+    QLabel *lblGenero, *lblTipificacao, *lblTipificacaoCarcaca, *lblQualidade, *lblIdade, *lblEnderecamento;
+    QLineEdit *DBEditEspecie, *DBEditTipificacao, *DBEdiTipificacaoCarcaca, *DBEditQualidade, *edtIdade, *DBEditEnderecamento;
+    QComboBox *DBLookupComboBox1, *DBLookupComboBox2, *DBLookupComboBox3, *DBLookupComboBox4, *DBLookupComboBox5, *cmbIdade;
+    QWidget *pnlIdade;
+    QGroupBox *GroupBox3, *GroupBoxUltimaSequencia;
+    QLabel *lblCamara, *lblCapacidade, *lblEnderecado, *lblRestante, *lblUltimaSequencia;
+    QLabel *lblEtiquetas;
+    QLabel *lblAguardando; // shown while another station holds the database
+    // The station's traceability queue, in the tool bar's corner (queue mode only).
+    QLabel *lblRastreabilidade;
+    QTimer *TimerRastreabilidade;
+    // The wait for another station's lock: seconds so far, -1 when it is over.
+    void MostraEsperaBanco(int segundos);
+    QProgressBar *Gauge1;
+    QWidget *pnlClassificados;
+    QTableView *DBGridClassificados, *DBGridAClassificar;
+    QWidget *pnlDireito, *pnlCarcacasClassificadas, *pnlOcorrenciasQualidades;
+    QTableView *DBGrid2, *gridOcorrenciaQualidade;
+    QLabel *lbllOcorrenciaQualidade, *lblBanda, *lblOcorrencia;
+    QComboBox *cmbBanda, *cmbOcorrencia;
+    QToolButton *btnAdicionarOcorrencia, *btnExcluirOcorrencia;
+    QTimer *Timer2, *TimerLeitorUSB, *TimerFocoAutomatico, *TimerClassificados;
+    devices::TPortaLeitor *ComPortLeitor;
+    devices::TPacoteLeitor *DataPacketLeitor;
+
+protected:
+    // Builds the controls on the screen; its tool bar buttons go where the
+    // screen's anchor says (after "Sair").
+    void setupUi(ui::TCF_Single_Form7 *tela);
+    static void cor(QWidget *w, QPalette::ColorRole papel, const QColor &c);
+    // The reader's indicator: green while the port is open, red otherwise.
+    static void indicaLeitor(QLabel *led, bool ativo);
+    void alternaLista(QComboBox *suspensa, QWidget *caixa, const std::function<void()> &abrir);
+    void escondeListas(QComboBox *exceto = nullptr);
+    bool listaAberta(QComboBox *suspensa) const;
+    void focaCracha();
+    // A stored printer port shown in its list, whatever its name.
+    static void mostraPorta(QComboBox *lista, const QString &porta);
+
+    ui::ModeloRowSet *modeloCarcacas, *modeloClassificados, *modeloAClassificar, *modeloOcorrencias;
+    QAction *m_acoesFila[2] = {}; // the corner's spacer and count
+};
+
+// The badge field: upper case, large font; its keys go to the screen's handlers.
+class CampoCracha : public QLineEdit {
+    Q_OBJECT
+public:
+    CampoCracha(QWidget *tela, QWidget *parent);
+    // The screen's key-press handler (EditCrachaKeyPress).
+    std::function<void(QChar &)> aoTeclar;
+
+protected:
+    void keyPressEvent(QKeyEvent *e) override;
+
+private:
+    QWidget *m_tela;
+};
+
+} // namespace korva::classificacao
