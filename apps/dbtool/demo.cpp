@@ -2,6 +2,7 @@
 
 #include "db/embedded/engine.h"
 #include "db/types.h"
+#include "simulators/recursos.h"
 
 #include <QRandomGenerator>
 #include <functional>
@@ -226,18 +227,9 @@ void catalogos(Fixture &f, const OpcoesDemo &o)
                                              {s("URL"), o.ecotraceUrl}});
     f.insert(s("KORVA_MAT.INTEGRACAO_API"), {{s("ID_INTEGRACAO_API"), 2}, {s("NOME"), s("CLASSIFICACAO AUTOMATICA")},
                                              {s("USUARIO"), s("ia@korva.com.br")}, {s("SENHA"), o.senhaIa}, {s("URL"), o.iaUrl}});
-    const struct { int id, api; const char *nome, *endpoint; } recursos[] = {
-        {1, 1, "EnviaClassificacaoAbate", "/Ecotrace/EnviaClassificacaoAbate"},
-        {2, 1, "AtualizaPesoResgate", "/Ecotrace/AtualizaPesoResgate"},
-        {3, 1, "EscalaAbate", "/Ecotrace/EscalaAbate"},
-        {4, 2, "ConsultaSequencial", "/api/grading/sequence"},
-        {5, 1, "EnviaCorrelacionamentoAbate", "/Ecotrace/EnviaCorrelacionamentoAbate"},
-        {6, 1, "SolicitaCodigoBarras", "/Ecotrace/SolicitaCodigoBarras"},
-        {7, 1, "CancelaPeso", "/Ecotrace/CancelaPeso"},
-        {8, 1, "CancelaPesoMorto", "/Ecotrace/CancelaPesoMorto"},
-        {9, 1, "AtualizaPeso", "/Ecotrace/AtualizaPeso"}};
-    for (const auto &r : recursos)
-        f.insert(s("KORVA_MAT.INTEGRACAO_RECURSO"), {{s("ID_INTEGRACAO_RECURSO"), r.id}, {s("ID_INTEGRACAO_API"), r.api},
+    int idRecurso = 0;
+    for (const sim::RecursoServico &r : sim::kRecursosServico)
+        f.insert(s("KORVA_MAT.INTEGRACAO_RECURSO"), {{s("ID_INTEGRACAO_RECURSO"), ++idRecurso}, {s("ID_INTEGRACAO_API"), r.api},
                                                      {s("NOME_RECURSO"), s(r.nome)}, {s("STORED_PROCEDURE"), s(r.endpoint)}});
 }
 

@@ -1,4 +1,5 @@
 #include "simulators/servicosimulado.h"
+#include "simulators/recursos.h"
 
 #include "simulators/servidorhttp.h"
 
@@ -22,15 +23,6 @@ namespace korva::sim {
 
 namespace {
 
-// Every resource the demo registers for EcoTrace, with the method it takes.
-const struct {
-    const char *nome;
-    const char *metodo;
-} kRecursosEcoTrace[] = {
-    {"EnviaCorrelacionamentoAbate", "POST"}, {"EnviaClassificacaoAbate", "POST"}, {"SolicitaCodigoBarras", "GET"},
-    {"EscalaAbate", "POST"},                 {"CancelaPeso", "POST"},             {"CancelaPesoMorto", "POST"},
-    {"AtualizaPeso", "POST"},                {"AtualizaPesoResgate", "POST"},
-};
 const QString kCaminhoQualidade = QStringLiteral("/api/grading/sequence");
 const char *const kGradings[] = {"Magra", "Gordura Escassa", "Gordura Mediana", "Gordura Uniforme", "Gordura Excessiva"};
 
@@ -350,8 +342,8 @@ ServicoSimulado::Resposta ServicoSimulado::respondeEcoTrace(Requisicao &r, const
     }
     const QString nome = r.caminho.section(u'/', 2);
     const char *metodo = nullptr;
-    for (const auto &recurso : kRecursosEcoTrace)
-        if (r.caminho.startsWith(QLatin1String("/Ecotrace/")) && nome == QLatin1String(recurso.nome))
+    for (const auto &recurso : kRecursosServico)
+        if (recurso.api == kApiEcoTrace && r.caminho.startsWith(QLatin1String("/Ecotrace/")) && nome == QLatin1String(recurso.nome))
             metodo = recurso.metodo;
     if (!metodo)
         return {404, json({{QStringLiteral("error"), QStringLiteral("Recurso não encontrado: ") + r.caminho}})};

@@ -13,6 +13,7 @@
 #include "labels/tf_classificacaofinalsegundavia.h"
 #include "labels/tf_impressaogrf7.h"
 #include "session/globallibrary.h"
+#include "support/diademo.h"
 #include "ui/operador.h"
 #include "ui/tnumedit.h"
 
@@ -38,24 +39,10 @@ const int kBranco = 50;  // a layout for blank labels
 
 } // namespace
 
-class TestEtiquetas : public QObject {
+class TestEtiquetas : public QObject, protected teste::DiaDemo {
     Q_OBJECT
 
-    std::unique_ptr<teste::SessaoTeste> sessao;
-    QDate hoje;
-    QString estacao;
     QString pastaAnterior;
-
-    void parametro(const QString &coluna, const QVariant &valor)
-    {
-        sessao->fx().exec(QStringLiteral("UPDATE KORVA_PEC.PARAMETROS SET %1 = :V WHERE CODIGO_EMPRESA = 1").arg(coluna),
-                          {{QStringLiteral("V"), valor}});
-    }
-    void estacaoComo(const QString &coluna, const QVariant &valor)
-    {
-        sessao->fx().exec(QStringLiteral("UPDATE KORVA_PCP.PARAMETRO_BALANCA SET %1 = :V WHERE ESTACAO = :E AND CODIGO_EMPRESA = 1").arg(coluna),
-                          {{QStringLiteral("V"), valor}, {QStringLiteral("E"), estacao}});
-    }
     // Field-based labels on one printer: every part on LPT1.
     void umaImpressoraComCampos(int copias = 1)
     {
@@ -123,18 +110,9 @@ private slots:
     void init()
     {
         teste::fixaAmbiente();
-        sessao = std::make_unique<teste::SessaoTeste>();
+        prepararDia(true, false); // no service: labels only
         pastaAnterior = QDir::currentPath();
         QDir::setCurrent(sessao->pastaTemporaria()); // PORT.INI of the current folder
-        hoje = db::fromDelphiDate(Global_Library->DataHoraServidor()).date();
-        estacao = Global_Library->NomeEstacaoTrabalho();
-        dbtool::OpcoesDemo o;
-        o.dia = hoje;
-        o.estacao = estacao;
-        o.pesagensSemClassificacao = true;
-        sessao->fx().begin();
-        dbtool::gerarDemo(sessao->fx(), o);
-        sessao->fx().commit();
         estacaoComo(QStringLiteral("TIPO_LEITOR"), QStringLiteral("L")); // no serial reader here
         for (const char *p : {"LPT1", "LPT2"})
             sessao->configurar(QStringLiteral("portas/") + QLatin1String(p), arquivo(QLatin1String(p)));
@@ -144,7 +122,7 @@ private slots:
     {
         ui::TesteDialogos::ativar(false);
         QDir::setCurrent(pastaAnterior);
-        sessao.reset();
+        encerrarDia();
     }
 
     // ------------------------------------------------ layout check

@@ -127,9 +127,12 @@ private slots:
     void ultimasLinhas()
     {
         QVERIFY(dbtool::ultimasIntegracoes(fx(), 5).startsWith(QStringLiteral("Nenhuma chamada")));
-        linhaDeLog(1, QStringLiteral("Lote 1-1 - Sequêncial 1 - Banda 1"), QStringLiteral("Executada"), QStringLiteral("{\"in_nr_banda\":1}"),
+        const int envio = fx().scalar(QStringLiteral("SELECT ID_INTEGRACAO_RECURSO FROM KORVA_MAT.INTEGRACAO_RECURSO "
+                                                     "WHERE NOME_RECURSO = 'EnviaClassificacaoAbate'"))
+                              .toInt();
+        linhaDeLog(envio, QStringLiteral("Lote 1-1 - Sequêncial 1 - Banda 1"), QStringLiteral("Executada"), QStringLiteral("{\"in_nr_banda\":1}"),
                    QStringLiteral("primeira"));
-        linhaDeLog(1, QStringLiteral("Lote 1-1 - Sequêncial 2 - Banda 1"), QStringLiteral("Executada"), QStringLiteral("{\"in_nr_banda\":1}"),
+        linhaDeLog(envio, QStringLiteral("Lote 1-1 - Sequêncial 2 - Banda 1"), QStringLiteral("Executada"), QStringLiteral("{\"in_nr_banda\":1}"),
                    QStringLiteral("segunda"));
         linhaDeLog(0, QStringLiteral("Registro 7 - Sequêncial 2 - Banda A"), QStringLiteral("Falha na Execução"),
                    QStringLiteral("Problema na preparação do envio em EnviaClassificacaoEcoTrace"), QStringLiteral("terceira"));

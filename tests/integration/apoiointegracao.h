@@ -5,6 +5,7 @@
 #include "db/query.h"
 #include "db/rowset.h"
 #include "integration/ecotrace.h"
+#include "simulators/recursos.h"
 #include "simulators/servicosimulado.h"
 #include "support/bancoteste.h"
 
@@ -19,25 +20,9 @@ inline const QString kSenhaIA = QStringLiteral("senha-ia-7f3e");
 constexpr int kIdApiEcoTrace = 1;
 constexpr int kIdApiIA = 2;
 
-// Resource ids: EcoTrace's are 11.., the classification service's 21.
-struct RecursoTeste {
-    int id;
-    int api;
-    const char *nome;
-    const char *endpoint;
-};
-inline const RecursoTeste kRecursos[] = {
-    {11, 1, "EnviaCorrelacionamentoAbate", "/Ecotrace/EnviaCorrelacionamentoAbate"},
-    {12, 1, "EnviaClassificacaoAbate", "/Ecotrace/EnviaClassificacaoAbate"},
-    {13, 1, "SolicitaCodigoBarras", "/Ecotrace/SolicitaCodigoBarras"},
-    {14, 1, "EscalaAbate", "/Ecotrace/EscalaAbate"},
-    {15, 1, "CancelaPeso", "/Ecotrace/CancelaPeso"},
-    {16, 1, "CancelaPesoMorto", "/Ecotrace/CancelaPesoMorto"},
-    {17, 1, "AtualizaPeso", "/Ecotrace/AtualizaPeso"},
-    {18, 1, "AtualizaPesoResgate", "/Ecotrace/AtualizaPesoResgate"},
-    {19, 1, "ConsultaSequencial", "/Ecotrace/naoUsado"},
-    {21, 2, "ConsultaSequencial", "/api/grading/sequence"},
-};
+// Resource ids: EcoTrace's are 11.. in the list's order, the classification
+// service's 21; 19 is a ConsultaSequencial of EcoTrace no client should pick.
+inline int idRecursoTeste(int posicao) { return sim::kRecursosServico[posicao].api == kIdApiIA ? 21 : 11 + posicao; }
 
 struct LinhaLog {
     int recurso = 0;
@@ -96,11 +81,15 @@ public:
                  {{QStringLiteral("ID_INTEGRACAO_API"), kIdApiIA}, {QStringLiteral("NOME"), QStringLiteral("CLASSIFICACAO AUTOMATICA")},
                   {QStringLiteral("USUARIO"), QStringLiteral("ia@korva.com.br")}, {QStringLiteral("SENHA"), kSenhaIA},
                   {QStringLiteral("URL"), ia.url()}});
-        for (const RecursoTeste &r : kRecursos)
+        auto recurso = [&f](int id, int api, const char *nome, const char *endpoint) {
             f.insert(QStringLiteral("KORVA_MAT.INTEGRACAO_RECURSO"),
-                     {{QStringLiteral("ID_INTEGRACAO_RECURSO"), r.id}, {QStringLiteral("ID_INTEGRACAO_API"), r.api},
-                      {QStringLiteral("NOME_RECURSO"), QString::fromLatin1(r.nome)},
-                      {QStringLiteral("STORED_PROCEDURE"), QString::fromLatin1(r.endpoint)}});
+                     {{QStringLiteral("ID_INTEGRACAO_RECURSO"), id}, {QStringLiteral("ID_INTEGRACAO_API"), api},
+                      {QStringLiteral("NOME_RECURSO"), QString::fromLatin1(nome)},
+                      {QStringLiteral("STORED_PROCEDURE"), QString::fromLatin1(endpoint)}});
+        };
+        for (int i = 0; i < int(std::size(sim::kRecursosServico)); ++i)
+            recurso(idRecursoTeste(i), sim::kRecursosServico[i].api, sim::kRecursosServico[i].nome, sim::kRecursosServico[i].endpoint);
+        recurso(19, kIdApiEcoTrace, "ConsultaSequencial", "/Ecotrace/naoUsado");
         conexao = banco.conectar();
     }
 
