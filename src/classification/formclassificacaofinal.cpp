@@ -62,6 +62,22 @@ QComboBox *suspensa(QWidget *pai, const QString &nome, int x, int y, int w, int 
     return c;
 }
 
+void corFundo(QWidget *w, const QColor &c)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, c);
+    p.setColor(QPalette::Base, c);
+    w->setAutoFillBackground(true);
+    w->setPalette(p);
+}
+void corTexto(QWidget *w, const QColor &c)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, c);
+    p.setColor(QPalette::ButtonText, c);
+    w->setPalette(p);
+}
+
 } // namespace
 
 void FormClassificacaoFinal::cor(QWidget *w, QPalette::ColorRole papel, const QColor &c)
@@ -389,6 +405,70 @@ void FormClassificacaoFinal::MostraEsperaBanco(int segundos)
     lblAguardando->show();
     // The wait blocks the event loop: paint now, so the screen does not look frozen.
     lblAguardando->repaint();
+}
+
+void FormClassificacaoFinal::pinta(QWidget *w, const QColor &fundo, const QColor &texto, int tamanho)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Base, fundo);
+    p.setColor(QPalette::Text, texto);
+    w->setPalette(p);
+    QFont f = w->font();
+    f.setPointSize(tamanho);
+    f.setBold(true);
+    w->setFont(f);
+}
+
+void FormClassificacaoFinal::pintaModoExclusao(bool ativa, const QColor &face)
+{
+    corFundo(pnlOcorrenciasQualidades, ativa ? QColor(Qt::red) : face);
+    for (QWidget *w : {static_cast<QWidget *>(btnAdicionarOcorrencia), static_cast<QWidget *>(btnExcluirOcorrencia),
+                       static_cast<QWidget *>(lblOcorrencia), static_cast<QWidget *>(lblBanda),
+                       static_cast<QWidget *>(lbllOcorrenciaQualidade)})
+        corTexto(w, ativa ? QColor(Qt::white) : QColor(Qt::black));
+    if (!ativa) {
+        corTexto(btnAdicionarOcorrencia, QColor(0, 0, 128));
+        corTexto(btnExcluirOcorrencia, QColor(Qt::red));
+    }
+    corFundo(gridOcorrenciaQualidade, ativa ? QColor(255, 128, 128) : QColor(Qt::white));
+}
+
+int FormClassificacaoFinal::dispoeControles(bool usaEndereco)
+{
+    int altura;
+    if (usaEndereco) {
+        for (QWidget *w : {static_cast<QWidget *>(lblEnderecamento), static_cast<QWidget *>(DBEditEnderecamento),
+                           static_cast<QWidget *>(DBLookupComboBox5), static_cast<QWidget *>(GroupBox3)})
+            w->show();
+        lblEnderecamento->move(lblEnderecamento->x(), 421);
+        DBEditEnderecamento->move(DBEditEnderecamento->x(), 415);
+        DBLookupComboBox5->move(DBLookupComboBox5->x(), 415);
+        GroupBox3->move(GroupBox3->x(), 460);
+        GroupBoxUltimaSequencia->setGeometry(8, 464, 264, 48);
+        lblEtiquetas->move(lblEtiquetas->x(), 522);
+        Gauge1->move(Gauge1->x(), 522);
+        altura = 616;
+        DBLookupComboBox5->hide();
+    } else {
+        for (QWidget *w : {static_cast<QWidget *>(lblEnderecamento), static_cast<QWidget *>(DBEditEnderecamento),
+                           static_cast<QWidget *>(DBLookupComboBox5), static_cast<QWidget *>(GroupBox3)})
+            w->hide();
+        altura = 524;
+        lblEtiquetas->move(lblEtiquetas->x(), 409);
+        Gauge1->move(Gauge1->x(), 409);
+    }
+    if (pnlIdade->isVisible()) {
+        const int h = pnlIdade->height();
+        altura += h;
+        lblEtiquetas->move(lblEtiquetas->x(), lblEtiquetas->y() + h);
+        for (QWidget *w : {static_cast<QWidget *>(Gauge1), static_cast<QWidget *>(lblEnderecamento),
+                           static_cast<QWidget *>(DBEditEnderecamento), static_cast<QWidget *>(DBLookupComboBox5),
+                           static_cast<QWidget *>(GroupBox3)})
+            w->move(w->x(), w->y() + h + 2);
+        if (usaEndereco)
+            GroupBoxUltimaSequencia->move(GroupBoxUltimaSequencia->x(), GroupBoxUltimaSequencia->y() + h + 2);
+    }
+    return altura;
 }
 
 } // namespace korva::classificacao

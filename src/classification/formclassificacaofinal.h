@@ -74,6 +74,13 @@ protected:
     static void cor(QWidget *w, QPalette::ColorRole papel, const QColor &c);
     // The reader's indicator: green while the port is open, red otherwise.
     static void indicaLeitor(QLabel *led, bool ativo);
+    // The badge field's colours and font size for a reading mode.
+    static void pinta(QWidget *w, const QColor &fundo, const QColor &texto, int tamanho);
+    // The address rows shown or not, the age row below them: the height the
+    // screen's upper part takes.
+    int dispoeControles(bool usaEndereco);
+    // The occurrence panel in red while a click removes instead of adding.
+    void pintaModoExclusao(bool ativa, const QColor &face);
     void alternaLista(QComboBox *suspensa, QWidget *caixa, const std::function<void()> &abrir);
     void escondeListas(QComboBox *exceto = nullptr);
     bool listaAberta(QComboBox *suspensa) const;

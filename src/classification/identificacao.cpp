@@ -28,18 +28,6 @@ using namespace regras;
 
 namespace {
 const QColor kFace(240, 240, 240);
-
-void pinta(QWidget *w, const QColor &fundo, const QColor &texto, int tamanho)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::Base, fundo);
-    p.setColor(QPalette::Text, texto);
-    w->setPalette(p);
-    QFont f = w->font();
-    f.setPointSize(tamanho);
-    f.setBold(true);
-    w->setFont(f);
-}
 } // namespace
 
 // ---------------------------------------------------------------- record

@@ -16,24 +16,6 @@
 
 namespace korva::classificacao {
 
-namespace {
-void corFundo(QWidget *w, const QColor &c)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, c);
-    p.setColor(QPalette::Base, c);
-    w->setAutoFillBackground(true);
-    w->setPalette(p);
-}
-void corTexto(QWidget *w, const QColor &c)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, c);
-    p.setColor(QPalette::ButtonText, c);
-    w->setPalette(p);
-}
-} // namespace
-
 void TF_ClassificacaoFinal::mostraOcorrencias()
 {
     modeloOcorrencias->recarregar();
@@ -93,16 +75,7 @@ void TF_ClassificacaoFinal::btnExcluirOcorrenciaClick()
 void TF_ClassificacaoFinal::ativaDesativaModoExclusaoOcorrencia(bool ativa)
 {
     const QColor face = palette().color(QPalette::Button);
-    corFundo(pnlOcorrenciasQualidades, ativa ? QColor(Qt::red) : face);
-    for (QWidget *w : {static_cast<QWidget *>(btnAdicionarOcorrencia), static_cast<QWidget *>(btnExcluirOcorrencia),
-                       static_cast<QWidget *>(lblOcorrencia), static_cast<QWidget *>(lblBanda),
-                       static_cast<QWidget *>(lbllOcorrenciaQualidade)})
-        corTexto(w, ativa ? QColor(Qt::white) : QColor(Qt::black));
-    if (!ativa) {
-        corTexto(btnAdicionarOcorrencia, QColor(0, 0, 128));
-        corTexto(btnExcluirOcorrencia, QColor(Qt::red));
-    }
-    corFundo(gridOcorrenciaQualidade, ativa ? QColor(255, 128, 128) : QColor(Qt::white));
+    pintaModoExclusao(ativa, face);
     btnAdicionarOcorrencia->setEnabled(!ativa);
     ModoExclusaoOcorrenciaAtivo = ativa;
 }

@@ -1,4 +1,4 @@
-// The screen's construction, start-up, lists and timers.
+// The screen's wiring, start-up, lists and timers.
 #include "classification/tf_classificacaofinal.h"
 
 #include "classification/consultas.h"
@@ -33,6 +33,7 @@
 #include <QToolBar>
 #include <QIdentityProxyModel>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QTableView>
 #include <QTimer>
@@ -404,39 +405,7 @@ void TF_ClassificacaoFinal::posicionaDimensoes()
     const bool planoArmazenagem = Q_LinhaProducao.isOpen() && !Q_LinhaProducao.isEmpty() && Q_LinhaProducao.value(0).toInt() == 1;
     const bool usaEndereco = Q_Parametros.usaEnderecamento() && !planoArmazenagem;
     m_usaEndereco = usaEndereco;
-    int altura;
-    if (usaEndereco) {
-        for (QWidget *w : {static_cast<QWidget *>(lblEnderecamento), static_cast<QWidget *>(DBEditEnderecamento),
-                           static_cast<QWidget *>(DBLookupComboBox5), static_cast<QWidget *>(GroupBox3)})
-            w->show();
-        lblEnderecamento->move(lblEnderecamento->x(), 421);
-        DBEditEnderecamento->move(DBEditEnderecamento->x(), 415);
-        DBLookupComboBox5->move(DBLookupComboBox5->x(), 415);
-        GroupBox3->move(GroupBox3->x(), 460);
-        GroupBoxUltimaSequencia->setGeometry(8, 464, 264, 48);
-        lblEtiquetas->move(lblEtiquetas->x(), 522);
-        Gauge1->move(Gauge1->x(), 522);
-        altura = 616;
-        DBLookupComboBox5->hide();
-    } else {
-        for (QWidget *w : {static_cast<QWidget *>(lblEnderecamento), static_cast<QWidget *>(DBEditEnderecamento),
-                           static_cast<QWidget *>(DBLookupComboBox5), static_cast<QWidget *>(GroupBox3)})
-            w->hide();
-        altura = 524;
-        lblEtiquetas->move(lblEtiquetas->x(), 409);
-        Gauge1->move(Gauge1->x(), 409);
-    }
-    if (pnlIdade->isVisible()) {
-        const int h = pnlIdade->height();
-        altura += h;
-        lblEtiquetas->move(lblEtiquetas->x(), lblEtiquetas->y() + h);
-        for (QWidget *w : {static_cast<QWidget *>(Gauge1), static_cast<QWidget *>(lblEnderecamento),
-                           static_cast<QWidget *>(DBEditEnderecamento), static_cast<QWidget *>(DBLookupComboBox5),
-                           static_cast<QWidget *>(GroupBox3)})
-            w->move(w->x(), w->y() + h + 2);
-        if (usaEndereco)
-            GroupBoxUltimaSequencia->move(GroupBoxUltimaSequencia->x(), GroupBoxUltimaSequencia->y() + h + 2);
-    }
+    int altura = dispoeControles(usaEndereco);
     m_alturaBase = altura;
     const bool contagem = Global_Library->BuscaConfig(QStringLiteral("codigo_pais_empresa")).toString() == u"5860";
     if (contagem)

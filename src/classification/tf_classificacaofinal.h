@@ -3,7 +3,8 @@
 // boxes' values, call the rule classes of src/regras (validation of the
 // save, address checks, chamber destination, traceability hand-off,
 // automatic classification, code reading, parameters) and show their answer
-// through the message dialog.
+// through the message dialog. Its controls come from its form class,
+// FormClassificacaoFinal.
 #include "classification/campolista.h"
 #include "classification/formclassificacaofinal.h"
 #include "regras/parametrosabate.h"
@@ -12,32 +13,8 @@
 #include "devices/parametrizacaoperiferico.h"
 #include "ui/tcf_single_form7.h"
 
-#include <QLineEdit>
-#include <QPointer>
 #include <memory>
 
-class QAction;
-class QCheckBox;
-class QComboBox;
-class QDateEdit;
-class QGroupBox;
-class QLabel;
-class QLineEdit;
-class QProgressBar;
-class QTableView;
-class QTimer;
-class QToolButton;
-
-namespace korva::devices {
-class TPortaLeitor;
-class TPacoteLeitor;
-}
-namespace korva::dialogs {
-class TF_Mensagem7;
-}
-namespace korva::ui {
-class ModeloRowSet;
-}
 namespace korva {
 class TImprimeEtqClass;
 namespace regras {
@@ -48,8 +25,6 @@ class Rastreabilidade;
 }
 
 namespace korva::classificacao {
-
-class CampoCracha;
 
 class TF_ClassificacaoFinal : public ui::TCF_Single_Form7, public FormClassificacaoFinal {
     Q_OBJECT
