@@ -216,7 +216,7 @@ private slots:
             relogio.start();
             teste::Estacao outra([&] {
                 try {
-                    teste::gravaLado(*sessao->banco().conectar(), int(outroLado));
+                    teste::gravaBanda(*sessao->banco().conectar(), int(outroLado), QStringLiteral("A"));
                 } catch (const Erro &e) {
                     erroDaOutra = e.mensagem();
                 }
