@@ -36,6 +36,12 @@ namespace {
 const QString kCamaraMudou = QStringLiteral("A câmara não está mais como a pergunta do destino mostrou. "
                                             "Nada foi gravado; leia o crachá de novo para responder à pergunta de agora.");
 
+// The side's final destination as it was when the carcass was located.
+QVariant destinoDoLado(const db::RowSet &registro, const QString &banda)
+{
+    return registro.value(banda == u"B" ? QStringLiteral("PROCEDENCIA_CLASSFINAL_B") : QStringLiteral("PROCEDENCIA_CLASSFINAL"));
+}
+
 } // namespace
 
 // Before the save's transaction (the operator may take his time; on the
@@ -51,12 +57,8 @@ bool TF_ClassificacaoFinal::ValidaDestinoCamara()
     const QVariant registro = cds_Registro.value(QStringLiteral("ID_REGISTRO_ABATE"));
     // The same side again after its save found the chamber otherwise: the
     // question its transaction saw.
-    const bool visto = m_destinoVisto.registro == registro && m_destinoVisto.banda == vBanda && m_destinoVisto.endereco == vEndereco;
-    m_destino.pergunta = visto ? m_destinoVisto.pergunta
-                               : regra.verificaComoGravado(registro,
-                                                           cds_Registro.value(vBanda == u"B" ? QStringLiteral("PROCEDENCIA_CLASSFINAL_B")
-                                                                                             : QStringLiteral("PROCEDENCIA_CLASSFINAL")),
-                                                           vBanda);
+    const bool visto = !db::isNull(m_destinoVisto.registro) && m_destinoVisto.registro == registro && m_destinoVisto.banda == vBanda && m_destinoVisto.endereco == vEndereco;
+    m_destino.pergunta = visto ? m_destinoVisto.pergunta : regra.verificaComoGravado(registro, destinoDoLado(cds_Registro, vBanda), vBanda);
     m_destinoVisto = {};
     m_destino.verificado = true;
     const regras::PerguntaDestino &destino = m_destino.pergunta;
@@ -89,9 +91,8 @@ void TF_ClassificacaoFinal::confereDestinoCamara()
     if (!m_destino.verificado)
         return;
     const regras::DestinoCamara regra(Global_Library->DBXConnection, dataAbate(), vEndereco);
-    const regras::PerguntaDestino agora = regra.verifica(
-        cds_Registro.value(QStringLiteral("ID_REGISTRO_ABATE")),
-        cds_Registro.value(vBanda == u"B" ? QStringLiteral("PROCEDENCIA_CLASSFINAL_B") : QStringLiteral("PROCEDENCIA_CLASSFINAL")), vBanda);
+    const regras::PerguntaDestino agora =
+        regra.verifica(cds_Registro.value(QStringLiteral("ID_REGISTRO_ABATE")), destinoDoLado(cds_Registro, vBanda), vBanda);
     if (agora != m_destino.pergunta) {
         m_destinoRecusado = true;
         m_destinoVisto = {cds_Registro.value(QStringLiteral("ID_REGISTRO_ABATE")), vBanda, vEndereco, agora};

@@ -60,7 +60,7 @@ void TF_ClassificacaoFinal::B_GravaClick()
             return;
         }
         cds_Registro.connection().startTransaction();
-    } catch (const Erro &e) {
+    } catch (const ErroBanco &e) {
         falhaDeBanco(e);
         return;
     }

@@ -118,6 +118,13 @@ const QString kNaCamaraB = QStringLiteral(
     "UPDATE KORVA_PEC.REGISTRO_ABATE SET CLASSIFICADO_BANDA_B = 1, ID_ENDERECO_ALMOXARIFADO_B = :id_endereco_almoxarifado\n"
     " WHERE ID_REGISTRO_ABATE = :id_registro_abate");
 
+// The side already disqualified at this point: once in the chamber it may
+// downgrade the chamber's destination itself.
+const QString kLadoDesclassificado = QStringLiteral(
+    "SELECT COUNT(*) FROM KORVA_PEC.HISTORICO_ANOMALIA H\n"
+    " WHERE H.ID_REGISTRO_ABATE = :id_registro_abate AND H.RESULTADO_CLASSIFICACAO = 'NE'\n"
+    "   AND H.PONTO_CONTROLE = 'FIN' AND H.BANDA IN (:banda, 'AB')");
+
 QString primeiroTexto(db::Query &q, const QString &campo) { return q.isEmpty() ? QString() : q.text(campo); }
 double primeiroNumero(db::Query &q, const QString &campo) { return q.isEmpty() ? 0.0 : numero(q.value(campo)); }
 
@@ -200,6 +207,13 @@ PerguntaDestino DestinoCamara::verifica(const QVariant &idRegistro, const QVaria
 
 PerguntaDestino DestinoCamara::verificaComoGravado(const QVariant &idRegistro, const QVariant &destinoDoLado, const QString &banda) const
 {
+    // Only a side that carries a disqualification can change what the
+    // chamber's other sides give; any other is asked about without a write.
+    db::Query desclassificado(m_conexao, kLadoDesclassificado);
+    desclassificado.bind(QStringLiteral("id_registro_abate"), idRegistro, db::FieldType::Float);
+    desclassificado.bind(QStringLiteral("banda"), banda, db::FieldType::String);
+    if (numero(desclassificado.scalar()) == 0)
+        return verifica(idRegistro, destinoDoLado, banda);
     m_conexao.startTransaction();
     try {
         db::Query(m_conexao, banda == u"B" ? kNaCamaraB : kNaCamaraA)

@@ -41,9 +41,9 @@ public:
     // on `banda`, once the side's row is in the address (the side counts
     // among the chamber's sides once, written or not).
     PerguntaDestino verifica(const QVariant &idRegistro, const QVariant &destinoDoLado, const QString &banda) const;
-    // The same question before the save: the side is put into the address
-    // for a moment, as its save will, and taken out again (a transaction of
-    // its own, rolled back; nobody waits for the operator's answer).
+    // The same question before the save. A side already disqualified is put
+    // into the address for a moment, as its save will, and taken out again
+    // (a transaction of its own, rolled back before anything is asked).
     PerguntaDestino verificaComoGravado(const QVariant &idRegistro, const QVariant &destinoDoLado, const QString &banda) const;
 
     // The anomaly rows the checked reasons (codes) give: every side with a
