@@ -3,7 +3,12 @@
 // together, each save followed by its printer marks. Prints, per station,
 // saves per minute, the wait of each save (median, p99, maximum) and the
 // saves refused because the other station held the database.
-//   bench_estacoes [--pares 100] [--limite-ms 10000]
+//   bench_estacoes [--pares 100] [--limite-ms 10000] [--empresa 2|1]
+//                  [--pergunta-ms 0 [--pergunta-na-transacao]]
+// --empresa 2: two carcasses of a lot; 1: side A of a carcass at station 1,
+// its side B at station 2. --pergunta-ms: station 1 asks the chamber's
+// question for that long at each save, before its transaction (as the screen
+// does) or, with --pergunta-na-transacao, inside it (as it did before).
 #include "db/embedded/engine.h"
 #include "support/duasestacoes.h"
 
@@ -38,6 +43,9 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments();
     const int pares = opcao(args, QStringLiteral("--pares"), QStringLiteral("100")).toInt();
     const int limite = opcao(args, QStringLiteral("--limite-ms"), QStringLiteral("10000")).toInt();
+    const int empresa = opcao(args, QStringLiteral("--empresa"), QStringLiteral("2")).toInt() == 1 ? 1 : 2;
+    const int perguntaMs = opcao(args, QStringLiteral("--pergunta-ms"), QStringLiteral("0")).toInt();
+    const bool naTransacao = args.contains(QStringLiteral("--pergunta-na-transacao"));
     db::EmbeddedEngine::setLimiteEsperaMs(limite);
 
     teste::BancoTeste banco;
@@ -46,22 +54,38 @@ int main(int argc, char **argv)
     int recusas[2] = {0, 0};
     QElapsedTimer inicio[2];
     qint64 duracao[2] = {0, 0};
-    teste::paresSimultaneos(banco, pares, [&](db::Connection &c, int n, int id) {
+    teste::paresSimultaneos(banco, pares, [&](db::Connection &c, int n, int par) {
+        const teste::LadoDoPar lado = teste::ladoDoPar(empresa, par, n);
         if (!inicio[n].isValid())
             inicio[n].start();
+        // The operator's answer is not the station's wait.
+        const bool pergunta = n == 0 && perguntaMs > 0;
+        if (pergunta && !naTransacao)
+            QThread::msleep(perguntaMs);
         QElapsedTimer t;
         t.start();
+        qint64 respondendo = 0;
         try {
-            teste::gravaLado(c, id);
-            teste::marcaImpressao(c, id);
+            teste::gravaBanda(c, lado.id, lado.banda, [&] {
+                if (pergunta && naTransacao) {
+                    QElapsedTimer r;
+                    r.start();
+                    QThread::msleep(perguntaMs);
+                    respondendo = r.nsecsElapsed();
+                }
+            });
+            teste::marcaImpressao(c, lado.id);
         } catch (const Erro &) {
             ++recusas[n];
         }
-        esperas[n] << double(t.nsecsElapsed()) / 1e6;
+        esperas[n] << double(t.nsecsElapsed() - respondendo) / 1e6;
         duracao[n] = inicio[n].elapsed();
     });
 
-    std::printf("%d pares de gravações simultâneas, limite de espera %d ms\n", pares, limite);
+    std::printf("%d pares de gravações simultâneas (empresa %d), limite de espera %d ms", pares, empresa, limite);
+    if (perguntaMs > 0)
+        std::printf(", pergunta da câmara de %d ms na estação 1 %s", perguntaMs, naTransacao ? "dentro da transação" : "antes da transação");
+    std::printf("\n");
     std::printf("%-10s %14s %12s %10s %10s %9s\n", "estação", "gravações/min", "mediana ms", "p99 ms", "máximo ms", "recusas");
     for (int n : {0, 1})
         std::printf("%-10d %14.0f %12.1f %10.1f %10.1f %9d\n", n + 1,

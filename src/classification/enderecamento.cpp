@@ -31,39 +31,87 @@ bool TF_ClassificacaoFinal::F_ValidaEndereco(double P_Id_endereco_almoxarifado, 
     return aceita(enderecamento().mistura(P_Id_endereco_almoxarifado, Id_Especie_gado));
 }
 
-// After posting, inside the save's transaction: a side whose destination does
-// not match the chamber's must be disqualified (a reason) or the save undone.
-void TF_ClassificacaoFinal::ValidaDestinoCamara()
+namespace {
+
+const QString kCamaraMudou = QStringLiteral("A câmara não está mais como a pergunta do destino mostrou. "
+                                            "Nada foi gravado; leia o crachá de novo para responder à pergunta de agora.");
+
+// The side's final destination as it was when the carcass was located.
+QVariant destinoDoLado(const db::RowSet &registro, const QString &banda)
 {
+    return registro.value(banda == u"B" ? QStringLiteral("PROCEDENCIA_CLASSFINAL_B") : QStringLiteral("PROCEDENCIA_CLASSFINAL"));
+}
+
+} // namespace
+
+// Before the save's transaction (the operator may take his time; on the
+// embedded database an open transaction would hold every station): a side
+// whose destination does not match the chamber's must be disqualified (a
+// reason) or not saved. The save checks the chamber again in its transaction.
+bool TF_ClassificacaoFinal::ValidaDestinoCamara()
+{
+    m_destino = {};
     const regras::DestinoCamara regra(Global_Library->DBXConnection, dataAbate(), vEndereco);
     if (!regra.camaraLiberada())
         Mensagem(QStringLiteral("Atenção! Câmara não esta liberada no Sistema"));
-    const regras::PerguntaDestino destino = regra.verifica(
-        cds_Registro.value(QStringLiteral("ID_REGISTRO_ABATE")),
-        cds_Registro.value(vBanda == u"B" ? QStringLiteral("PROCEDENCIA_CLASSFINAL_B") : QStringLiteral("PROCEDENCIA_CLASSFINAL")), vBanda,
-        siglaMenorPrioridadeCamara);
+    const QVariant registro = cds_Registro.value(QStringLiteral("ID_REGISTRO_ABATE"));
+    // The same side again after its save found the chamber otherwise: the
+    // question its transaction saw.
+    const bool visto = !db::isNull(m_destinoVisto.registro) && m_destinoVisto.registro == registro && m_destinoVisto.banda == vBanda && m_destinoVisto.endereco == vEndereco;
+    m_destino.pergunta = visto ? m_destinoVisto.pergunta : regra.verificaComoGravado(registro, destinoDoLado(cds_Registro, vBanda), vBanda);
+    m_destinoVisto = {};
+    m_destino.verificado = true;
+    const regras::PerguntaDestino &destino = m_destino.pergunta;
+    siglaMenorPrioridadeCamara = destino.siglaCamara;
     if (destino.pergunta.isEmpty())
-        return;
+        return true;
 
-    // The question is asked inside the transaction; what was said before it comes first.
-    mostraMensagensAdiadas();
     if (!dialogs::perguntaMensagem(this, destino.pergunta)) {
         vConfirmaTransacao = false;
         DBLookupComboBox5->setFocus();
-        return;
+        return false;
     }
     TF_ClassificacaoFinalMotivo motivo(this);
     motivo.vPrioridade = destino.prioridade - 1;
     motivo.vSiglaDestino = destino.sigla;
-    try {
-        motivo.executar();
-    } catch (...) {
-        if (!motivo.vOK)
-            vConfirmaTransacao = false;
-        throw;
-    }
-    if (!motivo.vOK)
+    motivo.executar();
+    if (!motivo.vOK) {
         vConfirmaTransacao = false;
+        return false;
+    }
+    m_destino.enderecoLista = cds_Endereco.isOpen() && !cds_Endereco.isEmpty()
+        ? cds_Endereco.value(QStringLiteral("ID_ENDERECO_ALMOXARIFADO"))
+        : QVariant();
+    m_destino.motivos = motivo.vMotivos;
+    return true;
+}
+
+void TF_ClassificacaoFinal::confereDestinoCamara()
+{
+    if (!m_destino.verificado)
+        return;
+    const regras::DestinoCamara regra(Global_Library->DBXConnection, dataAbate(), vEndereco);
+    const regras::PerguntaDestino agora =
+        regra.verifica(cds_Registro.value(QStringLiteral("ID_REGISTRO_ABATE")), destinoDoLado(cds_Registro, vBanda), vBanda);
+    if (agora != m_destino.pergunta) {
+        m_destinoRecusado = true;
+        m_destinoVisto = {cds_Registro.value(QStringLiteral("ID_REGISTRO_ABATE")), vBanda, vEndereco, agora};
+        throw Erro(kCamaraMudou);
+    }
+}
+
+void TF_ClassificacaoFinal::gravaMotivosDestino()
+{
+    if (m_destino.motivos.isEmpty())
+        return;
+    const regras::DestinoCamara regra(Global_Library->DBXConnection, dataAbate(), vEndereco);
+    // The reasons confirmed must still disqualify some side, as they did when chosen.
+    if (regra.gravaMotivos(m_destino.enderecoLista, cds_Registro.value(QStringLiteral("ID_REGISTRO_ABATE")), vBanda,
+                           m_destino.pergunta.sigla, m_destino.motivos)
+            .isEmpty()) {
+        m_destinoRecusado = true;
+        throw Erro(kCamaraMudou);
+    }
 }
 
 } // namespace korva::classificacao

@@ -46,15 +46,25 @@ void TF_ClassificacaoFinal::B_GravaClick()
     ligaGravacao();
     vErro = false;
 
+    m_destino = {};
+    m_destinoRecusado = false;
     try {
         if (!preparaGravacao())
             return;
+        // The chamber's question before the database is taken; the
+        // transaction checks that its answer still holds.
+        if (Q_Parametros.validaDestinoCamara() && DBLookupComboBox5->isVisible() && !ValidaDestinoCamara()) {
+            m_destinoRecusado = true;
+            encerraTransacao();
+            reiniciaParaProximaCarcaca();
+            return;
+        }
         cds_Registro.connection().startTransaction();
     } catch (const ErroBanco &e) {
         falhaDeBanco(e);
         return;
     }
-    // Until the transaction ends, messages wait (the chamber's question apart).
+    // Until the transaction ends, messages wait.
     m_adiaMensagens = true;
     gravaNaTransacao();
     encerraTransacao();
@@ -132,6 +142,7 @@ bool TF_ClassificacaoFinal::preparaGravacao()
         ? QVariant()
         : Global_Library->BuscaCampo(QStringLiteral("KORVA_MAT.ENDERECO_ALMOXARIFADO"), QStringLiteral("ID_ENDERECO_ALMOXARIFADO"),
                                      QStringLiteral("DESCRICAO"), QString(), textoEndereco);
+    vEndereco = endereco;
     if (!db::isNull(endereco)) {
         const double idEndereco = endereco.toDouble();
         if (!F_ValidaEnderecamentoBloqueado(idEndereco))
@@ -199,6 +210,8 @@ void TF_ClassificacaoFinal::encerraTransacao()
             cds_Registro.cancelUpdates();
         if (conexao.inTransaction())
             conexao.rollback();
+        // The chamber panel was read inside the transaction: it would show the side undone.
+        recarregaCamara();
         mostraMensagensAdiadas();
         m_adiaMensagens = false;
         return;
@@ -243,8 +256,11 @@ void TF_ClassificacaoFinal::aposConfirmar()
 // Ready for the next side, whatever the outcome.
 void TF_ClassificacaoFinal::reiniciaParaProximaCarcaca()
 {
-    for (QComboBox *c : {DBLookupComboBox1, DBLookupComboBox2, DBLookupComboBox3, DBLookupComboBox4, DBLookupComboBox5})
+    for (QComboBox *c : {DBLookupComboBox1, DBLookupComboBox2, DBLookupComboBox3, DBLookupComboBox4})
         c->hide();
+    // After the chamber check undid the save the address list stays out: the
+    // next side is checked again, and the operator sees where it would go.
+    DBLookupComboBox5->setVisible(m_destinoRecusado);
     if (pnlIdade->isVisible())
         cmbIdade->hide();
     EditCracha->clear();
@@ -285,8 +301,10 @@ void TF_ClassificacaoFinal::cds_RegistroAfterPost(db::RowSet &)
     vConfirmaTransacao = true;
     vCodigoBarraUSB.clear();
     cds_Registro.applyUpdates(-1);
-    if (!vErro && Q_Parametros.validaDestinoCamara() && DBLookupComboBox5->isVisible())
-        ValidaDestinoCamara();
+    if (!vErro) {
+        confereDestinoCamara();
+        gravaMotivosDestino();
+    }
 }
 
 void TF_ClassificacaoFinal::cds_RegistroAfterApplyUpdates(db::ClientDataSet &)

@@ -7,6 +7,7 @@
 // FormClassificacaoFinal.
 #include "classification/campolista.h"
 #include "classification/formclassificacaofinal.h"
+#include "regras/destinocamara.h"
 #include "regras/parametrosabate.h"
 #include "regras/recusa.h"
 #include "db/query.h"
@@ -134,7 +135,9 @@ public:
     bool F_ValidaEnderecamentoBloqueado(double P_id_endereco_almoxarifado);
     bool ValidaCapacidadeEndereco(double idEndereco);
     bool F_ValidaEndereco(double P_Id_endereco_almoxarifado, double Id_Especie_gado);
-    void ValidaDestinoCamara();
+    // The chamber destination check: asked before the save's transaction;
+    // false when the operator cancelled it (the save is then undone).
+    bool ValidaDestinoCamara();
     // Traceability hand-off after the commit (rastreabilidade.cpp).
     void EnviaClassificacaoEcoTrace(const QString &pBanda);
     void EnviaPesoResgateEcoTrace(double idRegistroAbate, double idLoteAbate);
@@ -150,6 +153,31 @@ private:
     // Both hand-offs of a committed side; a failure is shown and logged, never raised.
     void entregaRastreabilidade();
     void recarregaCamara();
+    // Inside the transaction: the chamber still as the question saw it, and
+    // the confirmed reasons written; raise when it changed meanwhile.
+    void confereDestinoCamara();
+    void gravaMotivosDestino();
+    // What the destination check asked and the operator answered, for the
+    // save to check again and write inside its transaction.
+    struct DestinoRespondido {
+        bool verificado = false; // the check ran for this save
+        regras::PerguntaDestino pergunta;
+        QVariant enderecoLista; // the address list's row the reasons apply to
+        QStringList motivos;    // the reasons confirmed (codes)
+    };
+    DestinoRespondido m_destino;
+    // The question a save's transaction found instead of the one answered:
+    // asked when the same side comes back for the same address.
+    struct DestinoVisto {
+        QVariant registro;
+        QString banda;
+        QVariant endereco;
+        regras::PerguntaDestino pergunta;
+    };
+    DestinoVisto m_destinoVisto;
+    // A save undone by the chamber check: the address list stays out, so the
+    // next side is checked again instead of going to the refused address.
+    bool m_destinoRecusado = false;
     // The rule classes on this screen's connection, parameters and side.
     regras::ValidacaoGravacao validacao();
     regras::Enderecamento enderecamento() const;

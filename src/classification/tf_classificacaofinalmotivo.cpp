@@ -4,6 +4,7 @@
 #include "db/erros.h"
 #include "dialogs/mensagens.h"
 #include "labels/dialogoetiqueta.h"
+#include "regras/destinocamara.h"
 #include "session/globallibrary.h"
 #include "ui/operador.h"
 #include "ui/protegido.h"
@@ -36,48 +37,6 @@ const QString kMotivos = QStringLiteral(
     "                      AND DM2.DESCLASSIFICA = 1\n"
     "                      AND D2.PRIORIDADE < :prioridade)\n"
     " ORDER BY M.SIGLA");
-
-// The sides with a final destination in the address that day, and the side
-// being saved.
-const QString kLadosEndereco = QStringLiteral(
-    "SELECT DISTINCT X.ID_REGISTRO_ABATE, X.BANDA\n"
-    "  FROM (SELECT R.ID_REGISTRO_ABATE, 'A' BANDA\n"
-    "          FROM KORVA_PEC.REGISTRO_ABATE R\n"
-    "          JOIN KORVA_PEC.DESTINO_ABATE D ON D.ID_DESTINO_ABATE = R.PROCEDENCIA_CLASSFINAL\n"
-    "         WHERE R.DATA_ABATE = :data_abate AND R.ID_ENDERECO_ALMOXARIFADO = :id_endereco_almoxarifado\n"
-    "        UNION\n"
-    "        SELECT R.ID_REGISTRO_ABATE, 'B' BANDA\n"
-    "          FROM KORVA_PEC.REGISTRO_ABATE R\n"
-    "          JOIN KORVA_MAT.ENDERECO_ALMOXARIFADO E ON E.ID_ENDERECO_ALMOXARIFADO = R.ID_ENDERECO_ALMOXARIFADO_B\n"
-    "          JOIN KORVA_MAT.CAMARA C ON C.ID_CAMARA = E.ID_CAMARA\n"
-    "          JOIN KORVA_PEC.DESTINO_ABATE D ON D.ID_DESTINO_ABATE = R.PROCEDENCIA_CLASSFINAL_B\n"
-    "         WHERE R.DATA_ABATE = :data_abate AND R.ID_ENDERECO_ALMOXARIFADO_B = :id_endereco_almoxarifado\n"
-    "        UNION\n"
-    "        SELECT :id_registro_abate ID_REGISTRO_ABATE, :banda BANDA FROM DUAL) X\n"
-    " ORDER BY X.ID_REGISTRO_ABATE");
-
-// Whether a reason disqualifies at a destination, unless the side already
-// carries that reason.
-const QString kMotivoDesclassifica = QStringLiteral(
-    "SELECT DM.DESCLASSIFICA\n"
-    "  FROM KORVA_PEC.DESTINO_ABATE_MOTIVO DM\n"
-    "  JOIN KORVA_PEC.DESTINO_ABATE D ON D.ID_DESTINO_ABATE = DM.ID_DESTINO_ABATE\n"
-    "  JOIN KORVA_PEC.MOTIVO_DESCLASSIFICACAO M ON M.SIGLA = DM.MOTIVO_DESCLASSIFICACAO\n"
-    " WHERE DM.MOTIVO_DESCLASSIFICACAO = :sigla_motivo\n"
-    "   AND D.SIGLA = :sigla_destino\n"
-    "   AND NVL(M.ATIVO, 1) = 1\n"
-    "   AND NOT EXISTS (SELECT 1 FROM KORVA_PEC.HISTORICO_ANOMALIA H\n"
-    "                    WHERE H.ID_REGISTRO_ABATE = :ID_REGISTRO_ABATE\n"
-    "                      AND H.MOTIVO_DESCLASSIFICACAO = :sigla_motivo\n"
-    "                      AND H.BANDA = :BANDA)");
-
-const QString kInsereAnomalia = QStringLiteral(
-    "BEGIN\n"
-    "  INSERT INTO KORVA_PEC.HISTORICO_ANOMALIA\n"
-    "    (ID_HISTORICO_ANOMALIA, ID_REGISTRO_ABATE, RESULTADO_CLASSIFICACAO, MOTIVO_DESCLASSIFICACAO, PONTO_CONTROLE, BANDA)\n"
-    "  VALUES (KORVA_PEC.SQ_HISTORICO_ANOMALIA.NEXTVAL, :ID_REGISTRO_ABATE, :RESULTADO_CLASSIFICACAO, :MOTIVO_DESCLASSIFICACAO,\n"
-    "          NVL(:PONTO_CONTROLE, 'FIN' ), :BANDA);\n"
-    "END;");
 
 } // namespace
 
@@ -170,6 +129,7 @@ void TF_ClassificacaoFinalMotivo::FormShow()
                           {QStringLiteral("PRIORIDADE"), q.valueAt(r, QStringLiteral("PRIORIDADE"))},
                           {QStringLiteral("DESTINO"), q.valueAt(r, QStringLiteral("DESTINO"))}});
     vOK = false;
+    vMotivos.clear();
     dblkDesclassificacao->itens()->clear();
     preencheItens(QStringLiteral("SIGLA"));
     if (QStandardItem *primeiro = dblkDesclassificacao->itens()->item(0))
@@ -232,51 +192,29 @@ QStringList TF_ClassificacaoFinalMotivo::motivosMarcados() const
 
 void TF_ClassificacaoFinalMotivo::btnOkClick()
 {
-    db::Connection &conexao = Global_Library->DBXConnection;
-    db::Query lados(conexao, kLadosEndereco);
-    lados.bind(QStringLiteral("data_abate"), m_tela->dataAbate(), db::FieldType::DateTime);
-    lados.bind(QStringLiteral("id_endereco_almoxarifado"),
-               m_tela->cds_Endereco.isOpen() && !m_tela->cds_Endereco.isEmpty()
-                   ? m_tela->cds_Endereco.value(QStringLiteral("ID_ENDERECO_ALMOXARIFADO"))
-                   : QVariant(),
-               db::FieldType::Float);
-    const bool comRegistro = m_tela->cds_Registro.isOpen() && !m_tela->cds_Registro.isEmpty();
-    lados.bind(QStringLiteral("id_registro_abate"), comRegistro ? m_tela->cds_Registro.value(QStringLiteral("ID_REGISTRO_ABATE")) : QVariant(),
-               db::FieldType::Float);
-    lados.bind(QStringLiteral("banda"), m_tela->vBanda, db::FieldType::String);
-    lados.open();
-
-    // The item texts are codes while the list is closed.
-    const QStringList marcados = motivosMarcados();
-    db::Query teste(conexao, kMotivoDesclassifica);
-    db::Query insere(conexao, kInsereAnomalia);
-    for (int r = 0; r < lados.recordCount(); ++r) {
-        const QVariant registro = lados.valueAt(r, QStringLiteral("ID_REGISTRO_ABATE"));
-        const QVariant banda = lados.valueAt(r, QStringLiteral("BANDA"));
-        for (const QString &sigla : marcados) {
-            teste.close();
-            teste.bind(QStringLiteral("sigla_motivo"), sigla, db::FieldType::String);
-            teste.bind(QStringLiteral("sigla_destino"), vSiglaDestino, db::FieldType::String);
-            teste.bind(QStringLiteral("BANDA"), banda, db::FieldType::String);
-            teste.bind(QStringLiteral("ID_REGISTRO_ABATE"), registro, db::FieldType::Float);
-            teste.open();
-            if (teste.isEmpty() || teste.value(QStringLiteral("DESCLASSIFICA")).toInt() != 1)
-                continue;
-            insere.bind(QStringLiteral("ID_REGISTRO_ABATE"), registro, db::FieldType::Float);
-            insere.bind(QStringLiteral("RESULTADO_CLASSIFICACAO"), QStringLiteral("NE"), db::FieldType::String);
-            insere.bind(QStringLiteral("MOTIVO_DESCLASSIFICACAO"), sigla, db::FieldType::String);
-            insere.bind(QStringLiteral("PONTO_CONTROLE"), QStringLiteral("FIN"), db::FieldType::String);
-            insere.bind(QStringLiteral("BANDA"), banda, db::FieldType::String);
-            insere.exec();
-            vOK = true;
-        }
-    }
-
-    if (marcados.isEmpty()) {
-        dialogs::mostraAviso(this, QString());
+    // Nothing to choose: say why, instead of an empty box.
+    if (m_motivos.isEmpty()) {
+        dialogs::mostraAviso(this, QStringLiteral("Não há motivo de desclassificação cadastrado para este destino. "
+                                                  "Cancele e escolha outro endereço."));
         return;
     }
+    // The item texts are codes while the list is closed.
+    const QStringList marcados = motivosMarcados();
+    if (marcados.isEmpty()) {
+        dialogs::mostraAviso(this, QStringLiteral("Marque ao menos um motivo de desclassificação."));
+        return;
+    }
+    // The choice only: the rows are written by the save, in its transaction,
+    // with the sides the address holds then.
+    const bool comEndereco = m_tela->cds_Endereco.isOpen() && !m_tela->cds_Endereco.isEmpty();
+    const bool comRegistro = m_tela->cds_Registro.isOpen() && !m_tela->cds_Registro.isEmpty();
+    const regras::DestinoCamara regra(Global_Library->DBXConnection, m_tela->dataAbate(), m_tela->vEndereco);
+    vOK = !regra.motivos(comEndereco ? m_tela->cds_Endereco.value(QStringLiteral("ID_ENDERECO_ALMOXARIFADO")) : QVariant(),
+                         comRegistro ? m_tela->cds_Registro.value(QStringLiteral("ID_REGISTRO_ABATE")) : QVariant(), m_tela->vBanda,
+                         vSiglaDestino, marcados)
+               .isEmpty();
     if (vOK) {
+        vMotivos = marcados;
         fecha(QDialog::Accepted);
         return;
     }
@@ -293,6 +231,7 @@ void TF_ClassificacaoFinalMotivo::btnOkClick()
 void TF_ClassificacaoFinalMotivo::B_SairClick()
 {
     vOK = false;
+    vMotivos.clear();
     fecha(QDialog::Rejected);
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // "Motivo de Desclassificação": the reasons a side does not meet the
-// destination of its chamber. Confirming writes an anomaly row for every side
-// of the address that a checked reason disqualifies at that destination.
+// destination of its chamber. It is shown before the save takes the database,
+// so it only chooses: the save writes, in its transaction, an anomaly row for
+// every side of the address that a checked reason disqualifies there.
 #include "ui/tcf_single_form7.h"
 
 #include <QComboBox>
@@ -40,7 +41,8 @@ public:
 
     double vPrioridade = 0;
     QString vSiglaDestino;
-    bool vOK = false;
+    bool vOK = false;    // confirmed: the checked reasons disqualify at least one side
+    QStringList vMotivos; // the reasons confirmed (codes), for the save to write
 
     ComboMultiplaEscolha *dblkDesclassificacao;
     QToolButton *btnOk;

@@ -5,6 +5,8 @@
 #include "db/connection.h"
 
 #include <QDate>
+#include <QStringList>
+#include <QVector>
 
 namespace korva::regras {
 
@@ -12,6 +14,20 @@ struct PerguntaDestino {
     QString pergunta;   // empty: nothing to ask, the side fits the chamber
     double prioridade = 0; // the priority the side ends with
     QString sigla;      // the destination code the reason dialog names
+    QString siglaCamara; // the destination the chamber's other sides have
+
+    bool operator==(const PerguntaDestino &o) const
+    {
+        return pergunta == o.pergunta && prioridade == o.prioridade && sigla == o.sigla && siglaCamara == o.siglaCamara;
+    }
+    bool operator!=(const PerguntaDestino &o) const { return !(*this == o); }
+};
+
+// An anomaly row a disqualification reason writes: the side and the reason.
+struct MotivoDoLado {
+    QVariant registro;
+    QString banda;
+    QString motivo;
 };
 
 class DestinoCamara {
@@ -22,8 +38,23 @@ public:
     // The address's chamber is open for this slaughter date.
     bool camaraLiberada() const;
     // The question for the side (`registro` located with its destinations)
-    // on `banda`; siglaCamara gets the destination the chamber's other sides have.
-    PerguntaDestino verifica(const QVariant &idRegistro, const QVariant &destinoDoLado, const QString &banda, QString &siglaCamara) const;
+    // on `banda`, once the side's row is in the address (the side counts
+    // among the chamber's sides once, written or not).
+    PerguntaDestino verifica(const QVariant &idRegistro, const QVariant &destinoDoLado, const QString &banda) const;
+    // The same question before the save. A side already disqualified is put
+    // into the address for a moment, as its save will, and taken out again
+    // (a transaction of its own, rolled back before anything is asked).
+    PerguntaDestino verificaComoGravado(const QVariant &idRegistro, const QVariant &destinoDoLado, const QString &banda) const;
+
+    // The anomaly rows the checked reasons (codes) give: every side with a
+    // final destination in `endereco` that day, and the side being saved,
+    // for each reason that disqualifies at `siglaDestino` and that the side
+    // does not carry yet. Reads only.
+    QVector<MotivoDoLado> motivos(const QVariant &endereco, const QVariant &idRegistro, const QString &banda, const QString &siglaDestino,
+                                  const QStringList &siglas) const;
+    // Writes the rows motivos() gives now; returns them.
+    QVector<MotivoDoLado> gravaMotivos(const QVariant &endereco, const QVariant &idRegistro, const QString &banda,
+                                       const QString &siglaDestino, const QStringList &siglas) const;
 
 private:
     db::Connection &m_conexao;

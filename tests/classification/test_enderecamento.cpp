@@ -7,6 +7,7 @@
 #include "db/erros.h"
 #include "db/query.h"
 #include "dbtool/demo.h"
+#include "dbtool/fixture.h"
 #include "devices/parpty.h"
 #include "devices/portaleitor.h"
 #include "labels/dialogoetiqueta.h"
@@ -266,6 +267,87 @@ private slots:
             QCOMPARE(anomalias(), anomaliasAntes);
     }
 
+    // While the question is open another station disqualifies a side of the
+    // chamber, so the side's destination there is no longer the one asked
+    // about: the save is undone and says so, the address list stays out, and
+    // the next read asks the question as the chamber is now.
+    void camaraMudaComAPerguntaAberta()
+    {
+        enderecada(QStringLiteral("1061"), 201, 3);
+        alteraRegistro(QStringLiteral("1050"), {{QStringLiteral("PROCEDENCIA_CLASSFINAL"), 2}});
+        auto t = abrir();
+        bool mudou = false;
+        ui::TesteDialogos::aoMostrar([&](const ui::DialogoMostrado &d) {
+            if (d.modo != u"pergunta" || mudou)
+                return;
+            mudou = true;
+            dbtool::Fixture outra(sessao->banco().pasta(), sessao->banco().cred());
+            try {
+                outra.exec(QStringLiteral("INSERT INTO KORVA_PEC.HISTORICO_ANOMALIA (ID_HISTORICO_ANOMALIA, ID_REGISTRO_ABATE, "
+                                          "RESULTADO_CLASSIFICACAO, MOTIVO_DESCLASSIFICACAO, PONTO_CONTROLE, BANDA) "
+                                          "VALUES (KORVA_PEC.SQ_HISTORICO_ANOMALIA.NEXTVAL, :R, 'NE', 'CONT', 'FIN', 'A')"),
+                           {{QStringLiteral("R"), registro(QStringLiteral("1061")).value(QStringLiteral("ID_REGISTRO_ABATE"))}});
+            } catch (const Erro &e) {
+                QWARN(qPrintable(e.mensagem()));
+            }
+        });
+        auto pergunta = [](const QString &d1) {
+            return QStringLiteral("Produto habilitado para China, não atende requisitos do destino para esta câmara "
+                                  "\rEste produto será desclassificado ( ") + d1 + QStringLiteral(" ),  deseja continuar?");
+        };
+        ler(*t, etiqueta(QStringLiteral("1050"), QStringLiteral("A")));
+        QVERIFY(t->campoEndereco->posiciona(201));
+        const double enderecados = t->CDS_Camara.value(QStringLiteral("ENDERECADO")).toDouble();
+        ui::TesteDialogos::proximaResposta(true);
+        ui::TesteDialogos::proximaResposta(1);
+        gravar(*t);
+        QCOMPARE(t->CDS_Camara.value(QStringLiteral("ENDERECADO")).toDouble(), enderecados); // the panel without the side undone
+        QCOMPARE(textos(), (QStringList{pergunta(QStringLiteral("China")), QStringLiteral("CONT"),
+                                        QStringLiteral("A câmara não está mais como a pergunta do destino mostrou. "
+                                                       "Nada foi gravado; leia o crachá de novo para responder à pergunta de agora.")}));
+        QVERIFY(mudou);
+        QVERIFY(!Global_Library->DBXConnection.inTransaction());
+        QCOMPARE(registro(QStringLiteral("1050")).value(QStringLiteral("CLASSIFICADO")).toInt(), 0);
+        QCOMPARE(anomalias(), QStringList{QStringLiteral("1061/A/CONT/FIN/NE")}); // the other station's only
+        QVERIFY(t->DBLookupComboBox5->isVisible());
+
+        ui::TesteDialogos::limpar();
+        ler(*t, etiqueta(QStringLiteral("1050"), QStringLiteral("A")));
+        ui::TesteDialogos::proximaResposta(true);
+        ui::TesteDialogos::proximaResposta(1);
+        gravar(*t);
+        QCOMPARE(textos(), (QStringList{pergunta(QStringLiteral("União Europeia")), QStringLiteral("CONT")}));
+        QCOMPARE(registro(QStringLiteral("1050")).value(QStringLiteral("CLASSIFICADO")).toInt(), 1);
+        QCOMPARE(anomalias(), (QStringList{QStringLiteral("1050/A/CONT/FIN/NE"), QStringLiteral("1061/A/CONT/FIN/NE")}));
+    }
+
+    // The destination question cancelled: the chamber panel keeps the count
+    // without the side, the address list stays out, and the next side for
+    // that address is asked again (it never lands there unasked).
+    void perguntaCanceladaVoltaAoEndereco()
+    {
+        enderecada(QStringLiteral("1061"), 201, 3);
+        auto t = abrir();
+        ler(*t, etiqueta(QStringLiteral("1050"), QStringLiteral("A")));
+        QVERIFY(t->campoEndereco->posiciona(201));
+        const double enderecados = t->CDS_Camara.value(QStringLiteral("ENDERECADO")).toDouble();
+        ui::TesteDialogos::proximaResposta(false);
+        gravar(*t);
+        QCOMPARE(textos().size(), 1);
+        QCOMPARE(t->CDS_Camara.value(QStringLiteral("ENDERECADO")).toDouble(), enderecados);
+        QVERIFY(t->DBLookupComboBox5->isVisible());
+        QCOMPARE(registro(QStringLiteral("1050")).value(QStringLiteral("CLASSIFICADO")).toInt(), 0);
+
+        ui::TesteDialogos::limpar();
+        ler(*t, etiqueta(QStringLiteral("1050"), QStringLiteral("A")));
+        ui::TesteDialogos::proximaResposta(false);
+        gravar(*t);
+        QCOMPARE(textos().size(), 1); // asked again
+        QVERIFY(textos().first().startsWith(QStringLiteral("Produto habilitado para China")));
+        QCOMPARE(registro(QStringLiteral("1050")).value(QStringLiteral("CLASSIFICADO")).toInt(), 0);
+        QCOMPARE(t->CDS_Camara.value(QStringLiteral("ENDERECADO")).toDouble(), enderecados);
+    }
+
     // A chamber not released the day before draws a warning; the check goes on.
     void camaraNaoLiberada_data()
     {
@@ -314,7 +396,31 @@ private slots:
         QVERIFY(!d.vOK);
         QVERIFY(d.fechado());
         QCOMPARE(mostrados().size(), 2);
-        QCOMPARE(mostrados().at(1).texto, QString());
+        QCOMPARE(mostrados().at(1).texto, QStringLiteral("Marque ao menos um motivo de desclassificação."));
+    }
+
+    // No reason for the destination: "&Ok" says so (never an empty box), the
+    // dialog stays until it is cancelled, and nothing is written.
+    void semMotivoParaODestino()
+    {
+        auto t = abrir();
+        ler(*t, etiqueta(QStringLiteral("1050"), QStringLiteral("A")));
+        const QStringList antes = anomalias();
+        TF_ClassificacaoFinalMotivo d(t.get());
+        d.vPrioridade = 0; // the demo has no reason for priority 0
+        d.vSiglaDestino = QStringLiteral("MI");
+        ui::TesteDialogos::proximaResposta(roteiro<TF_ClassificacaoFinalMotivo>([](TF_ClassificacaoFinalMotivo &m) {
+            QCOMPARE(m.dblkDesclassificacao->itens()->rowCount(), 0);
+            m.btnOkClick();
+            QVERIFY(!m.fechado());
+            m.B_SairClick();
+        }));
+        d.executar();
+        QVERIFY(!d.vOK);
+        QCOMPARE(mostrados().size(), 2);
+        QCOMPARE(mostrados().at(1).texto, QStringLiteral("Não há motivo de desclassificação cadastrado para este destino. "
+                                                         "Cancele e escolha outro endereço."));
+        QCOMPARE(anomalias(), antes);
     }
 };
 

@@ -8,9 +8,11 @@
 #include "db/query.h"
 #include "dbtool/fixture.h"
 #include "session/globallibrary.h"
+#include "support/duasestacoes.h"
 #include "ui/operador.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QSemaphore>
 #include <QThread>
@@ -66,7 +68,7 @@ class TestEstacoes : public QObject, protected teste::TelaDemo {
 private slots:
     // The chamber's question needs the demo as it ships (C01-TRILHO 02 holds
     // today's sides of mixed destinations).
-    void init() { preparar(QByteArray(QTest::currentTestFunction()) != "perguntaDaCamaraNaoPerdeNadaDaOutra"); }
+    void init() { preparar(QByteArray(QTest::currentTestFunction()) != "perguntaDaCamaraNaoPrendeAOutra"); }
     void cleanup()
     {
         db::EmbeddedEngine::setLimiteEsperaMs(60000);
@@ -195,37 +197,46 @@ private slots:
         QCOMPARE(registro(QStringLiteral("1050")).value(QStringLiteral("CLASSIFICADO")).toInt(), 0);
     }
 
-    // While the chamber's question holds the transaction, another station's
-    // write and its audit block are refused out loud, never lost in silence.
-    void perguntaDaCamaraNaoPerdeNadaDaOutra()
+    // The chamber's question waits for the operator before the save takes
+    // the database: another station saves while it stays open (up to 30 s
+    // here) and is never held by it.
+    void perguntaDaCamaraNaoPrendeAOutra()
     {
-        db::EmbeddedEngine::setLimiteEsperaMs(500);
         auto t = abrir();
         const qint64 outroLado = idDe(QStringLiteral("1060"));
         t->campoEndereco->posiciona(102);
-        QStringList daOutra;
+        bool gravouComAPerguntaAberta = false;
+        qint64 ms = -1;
+        QString erroDaOutra;
         ui::TesteDialogos::aoMostrar([&](const ui::DialogoMostrado &d) {
-            if (d.modo != u"pergunta")
+            if (d.modo != u"pergunta" || ms >= 0)
                 return;
-            dbtool::Fixture outra(sessao->banco().pasta(), sessao->banco().cred());
-            for (const QString &sql : {QStringLiteral("UPDATE KORVA_PEC.REGISTRO_ABATE SET NUMERO_BRINCO = NUMERO_BRINCO "
-                                                      "WHERE ID_REGISTRO_ABATE = %1").arg(outroLado),
-                                       QStringLiteral("BEGIN INSERT INTO KORVA.LOG_KORVA (USUARIO, DATA, FORM, ACTION, OBSERVACAO) "
-                                                      "VALUES (USER, SYSDATE, 'F', 'UPDATE', 'X'); COMMIT; "
-                                                      "EXCEPTION WHEN OTHERS THEN NULL; END;")}) {
+            QSemaphore gravou;
+            QElapsedTimer relogio;
+            relogio.start();
+            teste::Estacao outra([&] {
                 try {
-                    outra.exec(sql);
-                    daOutra << QStringLiteral("gravou");
-                } catch (const ErroBancoOcupado &) {
-                    daOutra << QStringLiteral("ocupado");
+                    teste::gravaBanda(*sessao->banco().conectar(), int(outroLado), QStringLiteral("A"));
+                } catch (const Erro &e) {
+                    erroDaOutra = e.mensagem();
                 }
-            }
+                gravou.release();
+            });
+            outra.start();
+            gravouComAPerguntaAberta = gravou.tryAcquire(1, 30000);
+            ms = relogio.elapsed();
+            outra.wait();
         });
         ler(*t, etiqueta(QStringLiteral("1037"), QStringLiteral("A")));
         ui::TesteDialogos::proximaResposta(false);
         gravar(*t);
         QVERIFY(textos().value(0).startsWith(QStringLiteral("Produto não atende requisitos do destino")));
-        QCOMPARE(daOutra, (QStringList{QStringLiteral("ocupado"), QStringLiteral("ocupado")}));
+        QCOMPARE(erroDaOutra, QString());
+        QVERIFY(gravouComAPerguntaAberta);
+        QVERIFY2(ms < 10000, qPrintable(QStringLiteral("%1 ms").arg(ms))); // a generous bound: it waited for nothing
+        QCOMPARE(registro(QStringLiteral("1060")).value(QStringLiteral("CLASSIFICADO")).toInt(), 1);
+        QCOMPARE(auditorias(QStringLiteral("1060")), 1);
+        QCOMPARE(registro(QStringLiteral("1037")).value(QStringLiteral("CLASSIFICADO")).toInt(), 0);
     }
 };
 

@@ -99,9 +99,10 @@ private slots:
         const int pares = 60;
         QStringList erros[2];
         QList<int> gravados[2];
-        teste::paresSimultaneos(*banco, pares, [&](db::Connection &c, int n, int id) {
+        teste::paresSimultaneos(*banco, pares, [&](db::Connection &c, int n, int par) {
+            const int id = teste::ladoDoPar(2, par, n).id;
             try {
-                teste::gravaLado(c, id);
+                teste::gravaBanda(c, id, QStringLiteral("AB"));
                 gravados[n] << id;
                 teste::marcaImpressao(c, id);
             } catch (const Erro &e) {
@@ -117,6 +118,66 @@ private slots:
             }
         }
         QCOMPARE(banco->fx().scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA.LOG_KORVA WHERE FORM = 'TESTE'")).toInt(), 2 * pares);
+    }
+
+    // Pairs of saves at the same moment as the line makes them, each followed
+    // by its printer marks: company 2, two carcasses of a lot; company 1,
+    // side A at one station and side B of the same carcass at the other; and
+    // both stations on the same side. Each save is written and its station
+    // told so, or nothing of it is written and it is told that; none waits
+    // more than a second for the other (the limit: a longer wait is refused).
+    void paresDasDuasEmpresas_data()
+    {
+        QTest::addColumn<int>("empresa"); // 0: the same side at both stations
+        QTest::newRow("empresa 2, duas carcaças do lote") << 2;
+        QTest::newRow("empresa 1, banda A e banda B da carcaça") << 1;
+        QTest::newRow("o mesmo lado nas duas estações") << 0;
+    }
+    void paresDasDuasEmpresas()
+    {
+        QFETCH(int, empresa);
+        db::EmbeddedEngine::setLimiteEsperaMs(1000);
+        const int pares = 60;
+        struct Gravacao {
+            teste::LadoDoPar lado;
+            bool gravou;
+        };
+        QList<Gravacao> ditas[2];
+        QStringList erros[2];
+        teste::paresSimultaneos(*banco, pares, [&](db::Connection &c, int n, int par) {
+            const teste::LadoDoPar lado = empresa ? teste::ladoDoPar(empresa, par, n) : teste::ladoDoPar(1, par, 0);
+            try {
+                const bool gravou = teste::gravaBanda(c, lado.id, lado.banda);
+                ditas[n] << Gravacao{lado, gravou};
+                if (gravou)
+                    teste::marcaImpressao(c, lado.id);
+            } catch (const Erro &e) {
+                erros[n] << QStringLiteral("%1%2: %3").arg(lado.id).arg(lado.banda, e.mensagem());
+            }
+        });
+        QCOMPARE(erros[0] + erros[1], QStringList());
+        int gravadas = 0;
+        for (int n : {0, 1}) {
+            QCOMPARE(ditas[n].size(), pares);
+            for (const Gravacao &g : ditas[n]) {
+                const int auditoria = banco->fx()
+                                          .scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA.LOG_KORVA WHERE OBSERVACAO = :O"),
+                                                  {{QStringLiteral("O"), QStringLiteral("ID_REGISTRO_ABATE:%1;BANDA:%2;").arg(g.lado.id).arg(g.lado.banda)}})
+                                          .toInt();
+                gravadas += g.gravou;
+                if (empresa)
+                    QVERIFY(g.gravou); // nobody else saves that side
+                QCOMPARE(valor(g.lado.banda == u"B" ? QStringLiteral("CLASSIFICADO_BANDA_B") : QStringLiteral("CLASSIFICADO"), g.lado.id), 1);
+                if (g.gravou)
+                    QCOMPARE(valor(QStringLiteral("IMPRIMIU"), g.lado.id), 1);
+                if (!empresa)
+                    QCOMPARE(auditoria, 1); // the one save that was first
+                else
+                    QCOMPARE(auditoria, int(g.gravou));
+            }
+        }
+        // The same side at both stations: exactly one of each pair saved it.
+        QCOMPARE(gravadas, empresa ? 2 * pares : pares);
     }
 };
 

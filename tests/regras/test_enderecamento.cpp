@@ -152,19 +152,24 @@ private slots:
     {
         QTest::addColumn<int>("destinoLado");   // the side's destination when it was located
         QTest::addColumn<int>("destinoOutros"); // the other sides' (0: none in the address)
+        QTest::addColumn<bool>("soUmOutro");    // one other side only (1061's A)
         QTest::addColumn<QString>("pergunta");
         QTest::addColumn<double>("prioridade");
         QTest::addColumn<QString>("sigla");
         QTest::addColumn<QString>("siglaCamara");
-        QTest::newRow("um lado só") << 2 << 0 << QString() << 0.0 << QString() << QString();
-        QTest::newRow("mesmo destino") << 3 << 3 << QString() << 0.0 << QString() << QStringLiteral("UE");
+        const QString habilitadoChina = QStringLiteral("Produto habilitado para China, não atende requisitos do destino para esta câmara "
+                                                       "\rEste produto será desclassificado ( China ),  deseja continuar?");
+        QTest::newRow("um lado só") << 2 << 0 << false << QString() << 0.0 << QString() << QString();
+        QTest::newRow("mesmo destino") << 3 << 3 << false << QString() << 0.0 << QString() << QStringLiteral("UE");
+        // The side counts among the chamber's sides before its save as after.
+        QTest::newRow("um outro lado") << 2 << 3 << true << habilitadoChina << 3.0 << QStringLiteral("CHN") << QStringLiteral("UE");
         QTest::newRow("lado de destino menos exigente")
-            << 2 << 3
+            << 2 << 3 << false
             << QStringLiteral("Produto habilitado para China, não atende requisitos do destino para esta câmara "
                               "\rEste produto será desclassificado ( China ),  deseja continuar?")
             << 3.0 << QStringLiteral("CHN") << QStringLiteral("UE");
         QTest::newRow("câmara de destino menos exigente")
-            << 3 << 2
+            << 3 << 2 << false
             << QStringLiteral("Produto não atende requisitos do destino definido para esta câmara ( China  ). "
                               "\rTodos os produtos endereçados nesta câmara serão desclassificados ( União Europeia ),\r deseja continuar?")
             << 3.0 << QStringLiteral("CHN") << QStringLiteral("CHN");
@@ -173,26 +178,34 @@ private slots:
     {
         QFETCH(int, destinoLado);
         QFETCH(int, destinoOutros);
+        QFETCH(bool, soUmOutro);
         QFETCH(QString, pergunta);
         QFETCH(double, prioridade);
         QFETCH(QString, sigla);
         QFETCH(QString, siglaCamara);
         if (destinoOutros) {
             enderecada(QStringLiteral("1061"), 201, destinoOutros);
-            alteraRegistro(QStringLiteral("1062"), {{QStringLiteral("CLASSIFICADO_BANDA_B"), 1}, {QStringLiteral("ID_ENDERECO_ALMOXARIFADO_B"), 201},
-                                                    {QStringLiteral("PROCEDENCIA_FINAL_B"), destinoOutros}});
+            if (!soUmOutro)
+                alteraRegistro(QStringLiteral("1062"), {{QStringLiteral("CLASSIFICADO_BANDA_B"), 1}, {QStringLiteral("ID_ENDERECO_ALMOXARIFADO_B"), 201},
+                                                        {QStringLiteral("PROCEDENCIA_FINAL_B"), destinoOutros}});
         }
         const QVariant idRegistro = registro(QStringLiteral("1050")).value(QStringLiteral("ID_REGISTRO_ABATE"));
         const DestinoCamara regra(sessao->conexao(), hoje, 201);
         QVERIFY(regra.camaraLiberada());
-        QString siglaLida = QStringLiteral("?");
-        const PerguntaDestino d = regra.verifica(idRegistro, destinoLado, QStringLiteral("A"), siglaLida);
-        QCOMPARE(d.pergunta, pergunta);
-        QCOMPARE(siglaLida, siglaCamara);
-        if (pergunta.isEmpty())
-            return;
-        QCOMPARE(d.prioridade, prioridade);
-        QCOMPARE(d.sigla, sigla);
+        // Asked before the save, checked again once the side's row is written:
+        // the same answer.
+        for (const bool gravado : {false, true}) {
+            if (gravado)
+                alteraRegistro(QStringLiteral("1050"), {{QStringLiteral("CLASSIFICADO"), 1}, {QStringLiteral("ID_ENDERECO_ALMOXARIFADO"), 201},
+                                                        {QStringLiteral("PROCEDENCIA_FINAL"), destinoLado}});
+            const PerguntaDestino d = regra.verifica(idRegistro, destinoLado, QStringLiteral("A"));
+            QCOMPARE(d.pergunta, pergunta);
+            QCOMPARE(d.siglaCamara, siglaCamara);
+            if (pergunta.isEmpty())
+                continue;
+            QCOMPARE(d.prioridade, prioridade);
+            QCOMPARE(d.sigla, sigla);
+        }
     }
 
     void camaraLiberada_data()

@@ -47,23 +47,52 @@ inline void preparaDuasEstacoes(BancoTeste &banco, int lados)
     banco.fx().commit();
 }
 
-// The side's save: nothing of it stays written when it throws.
-inline void gravaLado(db::Connection &c, int id)
+// One side's save as the screen makes it: the side's columns only while the
+// side is still unclassified (another station may have been first), the
+// audit row, then the commit. True: saved; false: nothing written, the side
+// was taken. Nothing of it stays written when it throws. `naTransacao` runs
+// after the side's update, before the commit.
+inline bool gravaBanda(db::Connection &c, int id, const QString &banda, const std::function<void()> &naTransacao = {})
 {
+    const bool b = banda == u"B";
     c.startTransaction();
     try {
-        db::Query(c, QStringLiteral("UPDATE KORVA_PEC.REGISTRO_ABATE SET CLASSIFICADO = 1 WHERE ID_REGISTRO_ABATE = :ID"))
-            .bind(QStringLiteral("ID"), id)
-            .exec();
+        db::Query lado(c, b ? QStringLiteral("UPDATE KORVA_PEC.REGISTRO_ABATE SET CLASSIFICADO_BANDA_B = 1 "
+                                             "WHERE ID_REGISTRO_ABATE = :ID AND NVL(CLASSIFICADO_BANDA_B, 0) = 0")
+                            : QStringLiteral("UPDATE KORVA_PEC.REGISTRO_ABATE SET CLASSIFICADO = 1 "
+                                             "WHERE ID_REGISTRO_ABATE = :ID AND NVL(CLASSIFICADO, 0) = 0"));
+        lado.bind(QStringLiteral("ID"), id).exec();
+        if (lado.rowsAffected() == 0) {
+            c.rollback();
+            return false;
+        }
         db::Query(c, QStringLiteral("INSERT INTO KORVA.LOG_KORVA (USUARIO, DATA, FORM, ACTION, OBSERVACAO) "
                                     "VALUES (USER, SYSDATE, 'TESTE', 'UPDATE', :O)"))
-            .bind(QStringLiteral("O"), QStringLiteral("ID_REGISTRO_ABATE:%1;").arg(id))
+            .bind(QStringLiteral("O"), QStringLiteral("ID_REGISTRO_ABATE:%1;BANDA:%2;").arg(id).arg(banda))
             .exec();
+        if (naTransacao)
+            naTransacao();
         c.commit();
+        return true;
     } catch (...) {
-        c.rollback();
+        if (c.inTransaction())
+            c.rollback();
         throw;
     }
+}
+
+// Which side each station saves in a pair: company 2, two carcasses of a
+// lot, whole (the sides 1 + 2 * pair + estacao); company 1, side A of a
+// carcass at one station and its side B at the other (carcass 1 + pair).
+struct LadoDoPar {
+    int id;
+    QString banda;
+};
+inline LadoDoPar ladoDoPar(int empresa, int par, int estacao)
+{
+    if (empresa == 1)
+        return {1 + par, estacao == 0 ? QStringLiteral("A") : QStringLiteral("B")};
+    return {1 + 2 * par + estacao, QStringLiteral("AB")};
 }
 
 // What the label job writes after the save.
@@ -77,10 +106,10 @@ inline void marcaImpressao(db::Connection &c, int id)
 
 // Two stations, each with a connection of its own, through `pares` pairs:
 // both start each pair at the same moment, and the next pair waits for both.
-// `lado(conexao, estacao, id)` is one station's side (estacao 0 or 1; the
-// sides 1 + 2 * pair + estacao).
+// `lado(conexao, estacao, par)` is one station's save in the pair (estacao 0
+// or 1, par 0 to pares - 1; ladoDoPar gives the side).
 inline void paresSimultaneos(BancoTeste &banco, int pares,
-                             const std::function<void(db::Connection &, int estacao, int id)> &lado)
+                             const std::function<void(db::Connection &, int estacao, int par)> &lado)
 {
     QSemaphore largada[2];
     QSemaphore chegada;
@@ -89,7 +118,7 @@ inline void paresSimultaneos(BancoTeste &banco, int pares,
             auto c = banco.conectar();
             for (int i = 0; i < pares; ++i) {
                 largada[n].acquire();
-                lado(*c, n, 1 + 2 * i + n);
+                lado(*c, n, i);
                 chegada.release();
             }
         };
