@@ -163,15 +163,21 @@ void catalogos(Fixture &f, const OpcoesDemo &o)
                   {s("MOTIVO_DESCLASS_CRONOLOGIA"), d.motivo ? QVariant(s(d.motivo)) : NULO}});
     const struct { const char *sigla, *desc; int visivel; } motivos[] = {
         {"I#D.I.A.", "Idade divergente do DIA", 0}, {"CRONO", "Fora da cronologia do destino", 1},
-        {"CONT", "Contusão grave", 1},               {"HEMAT", "Hematoma extenso", 1}, {"PH", "pH acima de 5,8", 1}};
+        {"CONT", "Contusão grave", 1},               {"HEMAT", "Hematoma extenso", 1}, {"PH", "pH acima de 5,8", 1},
+        {"CFEC", "Contaminação fecal", 1},           {"ACAB", "Acabamento escasso", 1}};
     for (const auto &m : motivos)
         f.insert(s("KORVA_PEC.MOTIVO_DESCLASSIFICACAO"), {{s("SIGLA"), s(m.sigla)}, {s("DESCRICAO"), s(m.desc)}, {s("ATIVO"), 1},
                                                           {s("VISIB_ENDERECAMENTO"), m.visivel}});
-    // Which reason disqualifies at which destination.
+    // Which reason disqualifies at which destination. The chamber check offers
+    // the reasons of one priority that no higher priority has, so every
+    // destination the demo uses has a reason of its own: contamination at
+    // every one (the only one of the domestic market), a thin fat cover at
+    // the Hilton quota only.
     const struct { int destino; const char *motivo; int desclassifica; } regras[] = {
-        {2, "CONT", 1}, {2, "PH", 1}, {2, "CRONO", 1}, {2, "I#D.I.A.", 0},
-        {3, "I#D.I.A.", 1}, {3, "CRONO", 1}, {3, "CONT", 1}, {3, "HEMAT", 1}, {3, "PH", 1},
-        {4, "I#D.I.A.", 1}, {4, "CRONO", 1}, {4, "CONT", 1}, {4, "HEMAT", 1}, {4, "PH", 1}};
+        {1, "CFEC", 1},
+        {2, "CONT", 1}, {2, "PH", 1}, {2, "CRONO", 1}, {2, "I#D.I.A.", 0}, {2, "CFEC", 1},
+        {3, "I#D.I.A.", 1}, {3, "CRONO", 1}, {3, "CONT", 1}, {3, "HEMAT", 1}, {3, "PH", 1}, {3, "CFEC", 1},
+        {4, "I#D.I.A.", 1}, {4, "CRONO", 1}, {4, "CONT", 1}, {4, "HEMAT", 1}, {4, "PH", 1}, {4, "CFEC", 1}, {4, "ACAB", 1}};
     for (const auto &r : regras)
         f.insert(s("KORVA_PEC.DESTINO_ABATE_MOTIVO"), {{s("ID_DESTINO_ABATE"), r.destino}, {s("MOTIVO_DESCLASSIFICACAO"), s(r.motivo)},
                                                        {s("DESCLASSIFICA"), r.desclassifica}});
