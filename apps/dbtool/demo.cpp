@@ -668,7 +668,7 @@ qint64 gerarHistorico(Fixture &f, const QDate &ate, int dias, int carcacasPorDia
     return total;
 }
 
-QString resumoBanco(Fixture &f)
+QString resumoBanco(Fixture &f, const QDate &dia)
 {
     QString out;
     QTextStream t(&out);
@@ -677,9 +677,9 @@ QString resumoBanco(Fixture &f)
         {"Estações cadastradas", "SELECT COUNT(*) FROM KORVA_PCP.PARAMETRO_BALANCA"},
         {"Lotes de abate", "SELECT COUNT(*) FROM KORVA_PEC.LOTE_ABATE"},
         {"Carcaças (registros de abate)", "SELECT COUNT(*) FROM KORVA_PEC.REGISTRO_ABATE"},
-        {"Carcaças de hoje", "SELECT COUNT(*) FROM KORVA_PEC.REGISTRO_ABATE WHERE DATA_ABATE = TRUNC(SYSDATE)"},
-        {"  banda A classificada hoje", "SELECT COUNT(*) FROM KORVA_PEC.REGISTRO_ABATE WHERE DATA_ABATE = TRUNC(SYSDATE) AND CLASSIFICADO = 1"},
-        {"  aguardando classificação hoje", "SELECT COUNT(*) FROM KORVA_PEC.REGISTRO_ABATE WHERE DATA_ABATE = TRUNC(SYSDATE) AND NVL(CLASSIFICADO,0) = 0"},
+        {"Carcaças do dia", "SELECT COUNT(*) FROM KORVA_PEC.REGISTRO_ABATE WHERE DATA_ABATE = :DIA"},
+        {"  banda A classificada", "SELECT COUNT(*) FROM KORVA_PEC.REGISTRO_ABATE WHERE DATA_ABATE = :DIA AND CLASSIFICADO = 1"},
+        {"  aguardando classificação", "SELECT COUNT(*) FROM KORVA_PEC.REGISTRO_ABATE WHERE DATA_ABATE = :DIA AND NVL(CLASSIFICADO,0) = 0"},
         {"Pesagens de carcaça", "SELECT COUNT(*) FROM KORVA_PEC.CARCACA_PESAGEM"},
         {"Câmaras / endereços", "SELECT (SELECT COUNT(*) FROM KORVA_MAT.CAMARA) || ' / ' || COUNT(*) FROM KORVA_MAT.ENDERECO_ALMOXARIFADO"},
         {"Layouts de etiqueta", "SELECT COUNT(*) FROM KORVA_VEN.LAYOUT_EXP"},
@@ -687,8 +687,11 @@ QString resumoBanco(Fixture &f)
         {"Integrações (API / recursos)", "SELECT (SELECT COUNT(*) FROM KORVA_MAT.INTEGRACAO_API) || ' / ' || COUNT(*) FROM KORVA_MAT.INTEGRACAO_RECURSO"},
         {"Funcionários", "SELECT COUNT(*) FROM KORVA_RH.FUNCIONARIO"},
     };
-    for (const auto &l : linhas)
-        t << QString::fromUtf8(l.rotulo).leftJustified(34, u'.') << ' ' << f.scalar(QString::fromUtf8(l.sql)).toString() << '\n';
+    for (const auto &l : linhas) {
+        const QString sql = QString::fromUtf8(l.sql);
+        const QVariantMap binds = sql.contains(u":DIA") ? QVariantMap{{QStringLiteral("DIA"), dia}} : QVariantMap{};
+        t << QString::fromUtf8(l.rotulo).leftJustified(34, u'.') << ' ' << f.scalar(sql, binds).toString() << '\n';
+    }
     return out;
 }
 

@@ -1,0 +1,90 @@
+#include "dbtool/novodia.h"
+
+#include "db/erros.h"
+#include "integration/fila.h"
+#include "platform/arquivos.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+
+namespace korva::dbtool {
+
+namespace {
+
+const char kFormatoDia[] = "dd/MM/yyyy";
+
+QString arquivoDia(const QString &pasta) { return QDir(pasta).filePath(QStringLiteral("dia")); }
+QString arquivoConfiguracao(const QString &pasta) { return QDir(pasta).filePath(QStringLiteral("classificacaofinal.ini")); }
+QString arquivoPortIni(const QString &pasta) { return QDir(pasta).filePath(QStringLiteral("PORT.INI")); }
+
+} // namespace
+
+QDate diaDaPasta(const QString &pasta)
+{
+    QFile f(arquivoDia(pasta));
+    if (f.open(QIODevice::ReadOnly)) {
+        const QDate d = QDate::fromString(QString::fromLatin1(f.readAll()).trimmed(), QLatin1String(kFormatoDia));
+        if (d.isValid())
+            return d;
+    }
+    return QDate::currentDate();
+}
+
+void gravaDiaDaPasta(const QString &pasta, const QDate &dia)
+{
+    QFile f(arquivoDia(pasta));
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate) || f.write(dia.toString(QLatin1String(kFormatoDia)).toLatin1() + '\n') < 0)
+        throw Erro(QStringLiteral("Não foi possível gravar o dia da demonstração em %1").arg(f.fileName()));
+}
+
+ConfiguracaoEstacao leConfiguracaoEstacao(const QString &pasta)
+{
+    ConfiguracaoEstacao c;
+    if (QFileInfo::exists(arquivoConfiguracao(pasta))) {
+        QSettings s(arquivoConfiguracao(pasta), QSettings::IniFormat);
+        for (const QString &chave : s.allKeys())
+            if (chave != u"banco/senha_papel")
+                c.chaves.append({chave, s.value(chave)});
+    }
+    QFile port(arquivoPortIni(pasta));
+    if (port.open(QIODevice::ReadOnly)) {
+        c.portIni = port.readAll();
+        c.temPortIni = true;
+    }
+    return c;
+}
+
+void restauraConfiguracaoEstacao(const QString &pasta, const ConfiguracaoEstacao &c)
+{
+    if (!c.chaves.isEmpty()) {
+        // The file keeps the new role password: it stays owner-only.
+        platform::criaArquivoPrivado(arquivoConfiguracao(pasta));
+        QSettings s(arquivoConfiguracao(pasta), QSettings::IniFormat);
+        for (const auto &[chave, valor] : c.chaves)
+            s.setValue(chave, valor);
+        s.sync();
+        if (s.status() != QSettings::NoError)
+            throw Erro(QStringLiteral("Não foi possível gravar a configuração da estação em %1").arg(s.fileName()));
+    }
+    if (c.temPortIni) {
+        QFile port(arquivoPortIni(pasta));
+        if (!port.open(QIODevice::WriteOnly | QIODevice::Truncate) || port.write(c.portIni) != c.portIni.size())
+            throw Erro(QStringLiteral("Não foi possível gravar %1").arg(port.fileName()));
+    }
+}
+
+int pendentesDaFila(const QString &arquivo)
+{
+    if (!QFileInfo::exists(arquivo))
+        return 0;
+    try {
+        integracao::FilaRastreabilidade fila(arquivo);
+        return int(fila.pendentes().size());
+    } catch (const Erro &e) {
+        throw Erro(QStringLiteral("A fila de rastreabilidade %1 não pôde ser lida: %2").arg(arquivo, e.mensagem()));
+    }
+}
+
+} // namespace korva::dbtool
