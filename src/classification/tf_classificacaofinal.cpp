@@ -171,18 +171,13 @@ void TF_ClassificacaoFinal::montarTela()
     ComLed1->setAlignment(Qt::AlignCenter);
     indicaLeitor(ComLed1, false);
     ToolBar1->insertWidget(m_ancoraBotoes, ComLed1);
-    // The queue's count in the bar's far corner, shown only in queue mode.
-    {
-        auto *espaco = new QWidget(ToolBar1);
-        espaco->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-        m_acoesFila[0] = ToolBar1->addWidget(espaco);
-        lblRastreabilidade = new QLabel(ToolBar1);
-        lblRastreabilidade->setObjectName(QStringLiteral("lblRastreabilidade"));
-        lblRastreabilidade->setContentsMargins(8, 0, 8, 0);
-        m_acoesFila[1] = ToolBar1->addWidget(lblRastreabilidade);
-        for (QAction *a : m_acoesFila)
-            a->setVisible(false);
-    }
+    // The queue's count, shown only in queue mode, at the right of the
+    // printers' row: the narrow screen's tool bar has no room for it.
+    lblRastreabilidade = new QLabel(this);
+    lblRastreabilidade->setObjectName(QStringLiteral("lblRastreabilidade"));
+    lblRastreabilidade->setGeometry(344, 72, 344, 26);
+    lblRastreabilidade->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lblRastreabilidade->hide();
     b_UltimaEtiqueta = adicionaBotao(QStringLiteral("b_UltimaEtiqueta"), QStringLiteral("&Última Etiqueta"));
     b_EtiquetaBranco = adicionaBotao(QStringLiteral("b_EtiquetaBranco"), QStringLiteral("Etiqueta em &Branco"));
     b_SegundaVia = adicionaBotao(QStringLiteral("b_SegundaVia"), QStringLiteral("Segunda &Via"));
@@ -613,8 +608,7 @@ void TF_ClassificacaoFinal::FormShow()
             // The station's queue: what a previous run left goes out now.
             if (integracao::filaLigada()) {
                 m_alertaFilaMinutos = integracao::alertaFilaMinutos();
-                for (QAction *a : m_acoesFila)
-                    a->setVisible(true);
+                lblRastreabilidade->show();
                 integracao::iniciaRemetente();
                 MostraFilaRastreabilidade();
                 TimerRastreabilidade->start();

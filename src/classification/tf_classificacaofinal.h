@@ -232,7 +232,6 @@ private:
     // The badge text whose record is the one located and in edit: the save
     // uses that record as the operator left it instead of locating it again.
     QString m_crachaLocalizado;
-    QAction *m_acoesFila[2] = {}; // the corner's spacer and count
     int m_alertaFilaMinutos = 5;
 
 public:
