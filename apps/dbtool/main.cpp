@@ -191,7 +191,15 @@ static int novoDia(const QString &pasta, const QStringList &args)
                 << " mostra a fila); depois disso, o próximo início prepara o novo dia.\n";
             return 3;
         }
-        guardada = leConfiguracaoEstacao(pasta);
+        try {
+            Fixture anterior(pasta, lerCredenciais(pasta));
+            guardada = leConfiguracaoEstacao(pasta, &anterior);
+        } catch (const Erro &e) {
+            // A database that no longer opens is renewed all the same; the
+            // files of the station are still kept.
+            QTextStream(stderr) << "Aviso: o banco anterior não abriu (" << e.mensagem() << "); as portas de impressora das estações voltam às da demonstração.\n";
+            guardada = leConfiguracaoEstacao(pasta, nullptr);
+        }
     }
     if (!QDir(pasta).removeRecursively() || !QDir().mkpath(pasta))
         throw Erro(QStringLiteral("Não foi possível refazer a pasta %1").arg(pasta));
@@ -200,12 +208,12 @@ static int novoDia(const QString &pasta, const QStringList &args)
     {
         Fixture f(pasta, c);
         preparaDemo(f, args);
+        restauraConfiguracaoEstacao(f, guardada);
     }
-    restauraConfiguracaoEstacao(pasta, guardada);
     const QString dia = diaDaPasta(pasta).toString(QStringLiteral("dd/MM/yyyy"));
     if (havia)
         out << "Preparando um novo dia de demonstração (" << dia << "; o anterior era " << diaAnterior << ")"
-            << (guardada.chaves.isEmpty() && !guardada.temPortIni ? QString() : QStringLiteral(", com a configuração da estação"))
+            << (guardada.vazia() ? QString() : QStringLiteral(", com a configuração da estação"))
             << ".\n";
     else
         out << "Dia de demonstração: " << dia << ".\n";
@@ -295,7 +303,7 @@ int main(int argc, char **argv)
                 out << linha << '\n';
                 out.flush();
             });
-            if (r.lidos == 0)
+            if (r.lidos == 0 && o.limite != 0)
                 out << "Nenhum lado livre da empresa " << o.empresa << " no dia de abate " << dia.toString(QStringLiteral("dd/MM/yyyy"))
                     << " (korva-db resumo mostra o que o banco tem; scripts/demonstracao --novo prepara um dia novo).\n";
             out << "Lados lidos: " << r.lidos << "\nLados gravados: " << r.gravados << "\nEtiquetas impressas: " << r.etiquetas << "\n";

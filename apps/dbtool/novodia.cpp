@@ -1,6 +1,7 @@
 #include "dbtool/novodia.h"
 
 #include "db/erros.h"
+#include "dbtool/fixture.h"
 #include "integration/fila.h"
 #include "platform/arquivos.h"
 
@@ -39,9 +40,18 @@ void gravaDiaDaPasta(const QString &pasta, const QDate &dia)
         throw Erro(QStringLiteral("Não foi possível gravar o dia da demonstração em %1").arg(f.fileName()));
 }
 
-ConfiguracaoEstacao leConfiguracaoEstacao(const QString &pasta)
+ConfiguracaoEstacao leConfiguracaoEstacao(const QString &pasta, Fixture *banco)
 {
     ConfiguracaoEstacao c;
+    if (banco) {
+        db::Query q(banco->conexao(), QStringLiteral("SELECT ID_PARAMETRO_BALANCA, PORTA_IMPRESSORA_1, PORTA_IMPRESSORA_2\n"
+                                                     "  FROM KORVA_PCP.PARAMETRO_BALANCA\n"
+                                                     " WHERE PORTA_IMPRESSORA_1 IS NOT NULL OR PORTA_IMPRESSORA_2 IS NOT NULL"));
+        q.open();
+        for (int r = 0; r < q.recordCount(); ++r)
+            c.portas.append({q.valueAt(r, QStringLiteral("ID_PARAMETRO_BALANCA")), q.valueAt(r, QStringLiteral("PORTA_IMPRESSORA_1")),
+                             q.valueAt(r, QStringLiteral("PORTA_IMPRESSORA_2"))});
+    }
     if (QFileInfo::exists(arquivoConfiguracao(pasta))) {
         QSettings s(arquivoConfiguracao(pasta), QSettings::IniFormat);
         for (const QString &chave : s.allKeys())
@@ -56,8 +66,14 @@ ConfiguracaoEstacao leConfiguracaoEstacao(const QString &pasta)
     return c;
 }
 
-void restauraConfiguracaoEstacao(const QString &pasta, const ConfiguracaoEstacao &c)
+void restauraConfiguracaoEstacao(Fixture &banco, const ConfiguracaoEstacao &c)
 {
+    const QString pasta = banco.pasta();
+    // The same station rows: the demo writes them with the same ids every day.
+    for (const ConfiguracaoEstacao::Portas &p : c.portas)
+        banco.exec(QStringLiteral("UPDATE KORVA_PCP.PARAMETRO_BALANCA SET PORTA_IMPRESSORA_1 = :P1, PORTA_IMPRESSORA_2 = :P2\n"
+                                  " WHERE ID_PARAMETRO_BALANCA = :ID"),
+                   {{QStringLiteral("P1"), p.porta1}, {QStringLiteral("P2"), p.porta2}, {QStringLiteral("ID"), p.id}});
     if (!c.chaves.isEmpty()) {
         // The file keeps the new role password: it stays owner-only.
         platform::criaArquivoPrivado(arquivoConfiguracao(pasta));

@@ -1,6 +1,7 @@
 // The database tool as the demo's scripts and a newcomer run it: a new demo
 // day in the folder, the demo's day in the tools, a folder that is not there.
 #include "db/erros.h"
+#include "dbtool/fixture.h"
 #include "integration/fila.h"
 
 #include <QDir>
@@ -32,6 +33,17 @@ class TestFerramenta : public QObject {
     {
         QFile f(arquivo);
         return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+
+    // The folder's database, logged in with the credentials the tool kept.
+    dbtool::Fixture banco()
+    {
+        QSettings s(arquivo(QStringLiteral("credenciais.ini")), QSettings::IniFormat);
+        dbtool::Credenciais c;
+        c.usuario = s.value(QStringLiteral("banco/usuario")).toString();
+        c.senha = s.value(QStringLiteral("banco/senha")).toString();
+        c.senhaPapel = s.value(QStringLiteral("banco/senha_papel")).toString();
+        return dbtool::Fixture(pasta(), c);
     }
 
     QTemporaryDir m_tmp;
@@ -69,6 +81,9 @@ private slots:
             s.setValue(QStringLiteral("integracao/envio"), QStringLiteral("fila"));
             s.setValue(QStringLiteral("portas/LPT2"), QStringLiteral("tcp://127.0.0.1:9202"));
         }
+        // Company 2's printer port, as its first start asks for it.
+        banco().exec(QStringLiteral("UPDATE KORVA_PCP.PARAMETRO_BALANCA SET PORTA_IMPRESSORA_1 = 'LPT2' WHERE ID_PARAMETRO_BALANCA = "
+                                    "(SELECT MIN(ID_PARAMETRO_BALANCA) FROM KORVA_PCP.PARAMETRO_BALANCA WHERE CODIGO_EMPRESA = 2)"));
         QFile port(arquivo(QStringLiteral("PORT.INI")));
         QVERIFY(port.open(QIODevice::WriteOnly));
         port.write("[IMPRESSORA]\nPORTA=LPT1\n");
@@ -92,6 +107,8 @@ private slots:
         QVERIFY(senhaNova != senhaAntes);
         QCOMPARE(ini.value(QStringLiteral("banco/senha_papel")).toString(), senhaNova);
         QCOMPARE(lido(arquivo(QStringLiteral("PORT.INI"))), QStringLiteral("[IMPRESSORA]\nPORTA=LPT1\n"));
+        QCOMPARE(banco().scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_PCP.PARAMETRO_BALANCA "
+                                               "WHERE CODIGO_EMPRESA = 2 AND PORTA_IMPRESSORA_1 = 'LPT2'")).toInt(), 1);
         QCOMPARE(QFile::permissions(arquivo(QStringLiteral("classificacaofinal.ini"))) & (QFile::ReadOther | QFile::ReadGroup),
                  QFile::Permissions());
     }
