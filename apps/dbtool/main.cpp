@@ -185,10 +185,11 @@ static int novoDia(const QString &pasta, const QStringList &args)
             motivo = e.mensagem();
         }
         if (!motivo.isEmpty()) {
-            out << motivo << "\nO dia de demonstração " << diaAnterior
-                << " continua, com o seu banco e a sua fila: nada foi apagado. Com a estação aberta e o serviço no ar, ela envia"
-                   " os pendentes (korva-db fila " << QDir::current().relativeFilePath(pasta)
-                << " mostra a fila); depois disso, o próximo início prepara o novo dia.\n";
+            out << motivo
+                << QStringLiteral("\nO dia de demonstração %1 continua, com o seu banco e a sua fila: nada foi apagado. Com a estação "
+                                  "aberta e o serviço no ar, ela envia os pendentes (korva-db fila %2 mostra a fila); depois disso, o "
+                                  "próximo início prepara o novo dia.\n")
+                       .arg(diaAnterior, QDir::current().relativeFilePath(pasta));
             return 3;
         }
         try {
@@ -197,7 +198,9 @@ static int novoDia(const QString &pasta, const QStringList &args)
         } catch (const Erro &e) {
             // A database that no longer opens is renewed all the same; the
             // files of the station are still kept.
-            QTextStream(stderr) << "Aviso: o banco anterior não abriu (" << e.mensagem() << "); as portas de impressora das estações voltam às da demonstração.\n";
+            QTextStream(stderr) << QStringLiteral("Aviso: o banco anterior não abriu (%1); as portas de impressora das estações voltam "
+                                                  "às da demonstração.\n")
+                                       .arg(e.mensagem());
             guardada = leConfiguracaoEstacao(pasta, nullptr);
         }
     }
@@ -212,11 +215,10 @@ static int novoDia(const QString &pasta, const QStringList &args)
     }
     const QString dia = diaDaPasta(pasta).toString(QStringLiteral("dd/MM/yyyy"));
     if (havia)
-        out << "Preparando um novo dia de demonstração (" << dia << "; o anterior era " << diaAnterior << ")"
-            << (guardada.vazia() ? QString() : QStringLiteral(", com a configuração da estação"))
-            << ".\n";
+        out << QStringLiteral("Preparando um novo dia de demonstração (%1; o anterior era %2)%3.\n")
+                   .arg(dia, diaAnterior, guardada.vazia() ? QString() : QStringLiteral(", com a configuração da estação"));
     else
-        out << "Dia de demonstração: " << dia << ".\n";
+        out << QStringLiteral("Dia de demonstração: %1.\n").arg(dia);
     return 0;
 }
 
@@ -225,8 +227,8 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     if (args.size() < 2) {
-        out << "uso: korva-db criar|demo|novo-dia|historico|resumo|livres|linha|modo-ia|integracao|fila <pasta> [opções]\n"
-               "     korva-db verificar <conexão>\n";
+        out << QStringLiteral("uso: korva-db criar|demo|novo-dia|historico|resumo|livres|linha|modo-ia|integracao|fila <pasta> [opções]\n"
+                              "     korva-db verificar <conexão>\n");
         return 2;
     }
     const QString cmd = args[0];
@@ -256,8 +258,9 @@ int main(int argc, char **argv)
         const QDate dia = diaDaPasta(pasta);
         if (cmd == u"demo") {
             const qint64 ms = preparaDemo(f, args);
-            out << "Dia de abate de demonstração (" << diaDaPasta(pasta).toString(QStringLiteral("dd/MM/yyyy")) << ") gerado em " << ms
-                << " ms\n";
+            out << QStringLiteral("Dia de abate de demonstração (%1) gerado em %2 ms\n")
+                       .arg(diaDaPasta(pasta).toString(QStringLiteral("dd/MM/yyyy")))
+                       .arg(ms);
         } else if (cmd == u"historico") {
             const int dias = option(args, QStringLiteral("--dias"), QStringLiteral("365")).toInt();
             const int carcacas = option(args, QStringLiteral("--carcacas"), QStringLiteral("400")).toInt();

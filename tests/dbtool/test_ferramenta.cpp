@@ -55,10 +55,11 @@ class TestFerramenta : public QObject {
     void filaComUmItem(bool enviado)
     {
         integracao::FilaRastreabilidade f(fila());
-        QList<integracao::ItemFila> itens(1);
-        itens[0].empresa = 1;
-        itens[0].identificador = QStringLiteral("Lote 2002-2 - Sequêncial 37 - Banda 1");
-        itens[0].payload = QStringLiteral("{}");
+        integracao::ItemFila item;
+        item.empresa = 1;
+        item.identificador = QStringLiteral("Lote 2002-2 - Sequêncial 37 - Banda 1");
+        item.payload = QStringLiteral("{}");
+        QList<integracao::ItemFila> itens{item};
         f.enfileira(itens);
         if (enviado)
             f.marcaEnviado(itens[0].id);
