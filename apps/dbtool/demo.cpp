@@ -164,15 +164,21 @@ void catalogos(Fixture &f, const OpcoesDemo &o)
                   {s("MOTIVO_DESCLASS_CRONOLOGIA"), d.motivo ? QVariant(s(d.motivo)) : NULO}});
     const struct { const char *sigla, *desc; int visivel; } motivos[] = {
         {"I#D.I.A.", "Idade divergente do DIA", 0}, {"CRONO", "Fora da cronologia do destino", 1},
-        {"CONT", "Contusão grave", 1},               {"HEMAT", "Hematoma extenso", 1}, {"PH", "pH acima de 5,8", 1}};
+        {"CONT", "Contusão grave", 1},               {"HEMAT", "Hematoma extenso", 1}, {"PH", "pH acima de 5,8", 1},
+        {"CFEC", "Contaminação fecal", 1},           {"ACAB", "Acabamento escasso", 1}};
     for (const auto &m : motivos)
         f.insert(s("KORVA_PEC.MOTIVO_DESCLASSIFICACAO"), {{s("SIGLA"), s(m.sigla)}, {s("DESCRICAO"), s(m.desc)}, {s("ATIVO"), 1},
                                                           {s("VISIB_ENDERECAMENTO"), m.visivel}});
-    // Which reason disqualifies at which destination.
+    // Which reason disqualifies at which destination. The chamber check offers
+    // the reasons of one priority that no higher priority has, so every
+    // destination the demo uses has a reason of its own: contamination at
+    // every one (the only one of the domestic market), a thin fat cover at
+    // the Hilton quota only.
     const struct { int destino; const char *motivo; int desclassifica; } regras[] = {
-        {2, "CONT", 1}, {2, "PH", 1}, {2, "CRONO", 1}, {2, "I#D.I.A.", 0},
-        {3, "I#D.I.A.", 1}, {3, "CRONO", 1}, {3, "CONT", 1}, {3, "HEMAT", 1}, {3, "PH", 1},
-        {4, "I#D.I.A.", 1}, {4, "CRONO", 1}, {4, "CONT", 1}, {4, "HEMAT", 1}, {4, "PH", 1}};
+        {1, "CFEC", 1},
+        {2, "CONT", 1}, {2, "PH", 1}, {2, "CRONO", 1}, {2, "I#D.I.A.", 0}, {2, "CFEC", 1},
+        {3, "I#D.I.A.", 1}, {3, "CRONO", 1}, {3, "CONT", 1}, {3, "HEMAT", 1}, {3, "PH", 1}, {3, "CFEC", 1},
+        {4, "I#D.I.A.", 1}, {4, "CRONO", 1}, {4, "CONT", 1}, {4, "HEMAT", 1}, {4, "PH", 1}, {4, "CFEC", 1}, {4, "ACAB", 1}};
     for (const auto &r : regras)
         f.insert(s("KORVA_PEC.DESTINO_ABATE_MOTIVO"), {{s("ID_DESTINO_ABATE"), r.destino}, {s("MOTIVO_DESCLASSIFICACAO"), s(r.motivo)},
                                                        {s("DESCLASSIFICA"), r.desclassifica}});
@@ -654,7 +660,7 @@ qint64 gerarHistorico(Fixture &f, const QDate &ate, int dias, int carcacasPorDia
     return total;
 }
 
-QString resumoBanco(Fixture &f)
+QString resumoBanco(Fixture &f, const QDate &dia)
 {
     QString out;
     QTextStream t(&out);
@@ -663,9 +669,9 @@ QString resumoBanco(Fixture &f)
         {"Estações cadastradas", "SELECT COUNT(*) FROM KORVA_PCP.PARAMETRO_BALANCA"},
         {"Lotes de abate", "SELECT COUNT(*) FROM KORVA_PEC.LOTE_ABATE"},
         {"Carcaças (registros de abate)", "SELECT COUNT(*) FROM KORVA_PEC.REGISTRO_ABATE"},
-        {"Carcaças de hoje", "SELECT COUNT(*) FROM KORVA_PEC.REGISTRO_ABATE WHERE DATA_ABATE = TRUNC(SYSDATE)"},
-        {"  banda A classificada hoje", "SELECT COUNT(*) FROM KORVA_PEC.REGISTRO_ABATE WHERE DATA_ABATE = TRUNC(SYSDATE) AND CLASSIFICADO = 1"},
-        {"  aguardando classificação hoje", "SELECT COUNT(*) FROM KORVA_PEC.REGISTRO_ABATE WHERE DATA_ABATE = TRUNC(SYSDATE) AND NVL(CLASSIFICADO,0) = 0"},
+        {"Carcaças do dia", "SELECT COUNT(*) FROM KORVA_PEC.REGISTRO_ABATE WHERE DATA_ABATE = :DIA"},
+        {"  banda A classificada", "SELECT COUNT(*) FROM KORVA_PEC.REGISTRO_ABATE WHERE DATA_ABATE = :DIA AND CLASSIFICADO = 1"},
+        {"  aguardando classificação", "SELECT COUNT(*) FROM KORVA_PEC.REGISTRO_ABATE WHERE DATA_ABATE = :DIA AND NVL(CLASSIFICADO,0) = 0"},
         {"Pesagens de carcaça", "SELECT COUNT(*) FROM KORVA_PEC.CARCACA_PESAGEM"},
         {"Câmaras / endereços", "SELECT (SELECT COUNT(*) FROM KORVA_MAT.CAMARA) || ' / ' || COUNT(*) FROM KORVA_MAT.ENDERECO_ALMOXARIFADO"},
         {"Layouts de etiqueta", "SELECT COUNT(*) FROM KORVA_VEN.LAYOUT_EXP"},
@@ -673,8 +679,11 @@ QString resumoBanco(Fixture &f)
         {"Integrações (API / recursos)", "SELECT (SELECT COUNT(*) FROM KORVA_MAT.INTEGRACAO_API) || ' / ' || COUNT(*) FROM KORVA_MAT.INTEGRACAO_RECURSO"},
         {"Funcionários", "SELECT COUNT(*) FROM KORVA_RH.FUNCIONARIO"},
     };
-    for (const auto &l : linhas)
-        t << QString::fromUtf8(l.rotulo).leftJustified(34, u'.') << ' ' << f.scalar(QString::fromUtf8(l.sql)).toString() << '\n';
+    for (const auto &l : linhas) {
+        const QString sql = QString::fromUtf8(l.sql);
+        const QVariantMap binds = sql.contains(u":DIA") ? QVariantMap{{QStringLiteral("DIA"), dia}} : QVariantMap{};
+        t << QString::fromUtf8(l.rotulo).leftJustified(34, u'.') << ' ' << f.scalar(sql, binds).toString() << '\n';
+    }
     return out;
 }
 

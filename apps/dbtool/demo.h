@@ -29,7 +29,8 @@ void gerarDemo(Fixture &f, const OpcoesDemo &opcoes);
 // weighed, for the benchmarks. Returns the number of carcasses written.
 qint64 gerarHistorico(Fixture &f, const QDate &ate, int dias, int carcacasPorDia);
 
-// A short summary of what the database holds (for the README's first command).
-QString resumoBanco(Fixture &f);
+// A short summary of what the database holds, and of the given slaughter day
+// (for the README's first command).
+QString resumoBanco(Fixture &f, const QDate &dia);
 
 } // namespace korva::dbtool

@@ -1,6 +1,7 @@
 // korva-db: creates the embedded database and fills it.
 //   korva-db criar <pasta> [--senha S] [--senha-papel P]
 //   korva-db demo <pasta> [--estacao NOME] [--dia dd/mm/aaaa] [--carcacas-empresa2 N] [--porta-empresa2 PORTA]
+//   korva-db novo-dia <pasta> [as demo]   (a new demo day in the folder, keeping the station's settings)
 //   korva-db historico <pasta> --dias N [--carcacas N]
 //   korva-db resumo <pasta>
 //   korva-db livres <pasta> [--empresa N] [--quantos N]
@@ -17,6 +18,7 @@
 #include "dbtool/demo.h"
 #include "dbtool/integracao.h"
 #include "dbtool/linha.h"
+#include "dbtool/novodia.h"
 #include "dbtool/verificacao.h"
 
 #include "db/erros.h"
@@ -30,6 +32,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTextStream>
 #include <cstdio>
@@ -126,13 +129,106 @@ static int verificar(const QString &alvo)
     return v.faltando == 0 ? 0 : 1;
 }
 
+// The demo day in a database of the folder, its staff logins and the
+// library's settings for the folder; returns how long it took in ms.
+static qint64 preparaDemo(Fixture &f, const QStringList &args)
+{
+    const QString pasta = f.pasta();
+    OpcoesDemo o;
+    o.estacao = option(args, QStringLiteral("--estacao"), platform::nomeComputador());
+    o.portaLeitor = option(args, QStringLiteral("--porta-leitor"), o.portaLeitor);
+    o.senhaEcotrace = novaSenha();
+    o.senhaIa = novaSenha();
+    o.carcacasEmpresa2 = option(args, QStringLiteral("--carcacas-empresa2"), QString::number(o.carcacasEmpresa2)).toInt();
+    o.portaEmpresa2 = option(args, QStringLiteral("--porta-empresa2"));
+    const QString dia = option(args, QStringLiteral("--dia"));
+    if (!dia.isEmpty())
+        o.dia = QDate::fromString(dia, QStringLiteral("dd/MM/yyyy"));
+    if (!o.dia.isValid())
+        throw Erro(QStringLiteral("Dia inválido: %1 (use dd/mm/aaaa)").arg(dia));
+    QElapsedTimer t;
+    t.start();
+    f.begin();
+    gerarDemo(f, o);
+    f.commit();
+    // Staff logins of the demo and the library's settings for this folder.
+    QSettings cred(QDir(pasta).filePath(QStringLiteral("credenciais.ini")), QSettings::IniFormat);
+    for (const char *usuario : {"SUPERVISOR", "OPERADOR"}) {
+        const QString senha = novaSenha();
+        db::setDatabaseUser(pasta, QString::fromLatin1(usuario), senha);
+        cred.setValue(QStringLiteral("usuarios/") + QString::fromLatin1(usuario), senha);
+    }
+    gravarConfiguracaoDemo(pasta, f.credenciais(), o);
+    // The tools read the demo's day from here (scripts/leitor, livres, linha).
+    gravaDiaDaPasta(pasta, o.dia);
+    return t.elapsed();
+}
+
+// A new demo day in the folder: a new database with the station's settings
+// of the last day. A station queue with items still to send keeps the whole
+// day as it is (the items belong to that day's database): exit code 3.
+static int novoDia(const QString &pasta, const QStringList &args)
+{
+    const bool havia = QFileInfo::exists(QDir(pasta).filePath(QStringLiteral("main.db")));
+    const QString diaAnterior = diaDaPasta(pasta).toString(QStringLiteral("dd/MM/yyyy"));
+    ConfiguracaoEstacao guardada;
+    if (havia) {
+        const QString fila = arquivoFilaDaPasta(pasta);
+        QString motivo;
+        try {
+            const int pendentes = pendentesDaFila(fila);
+            if (pendentes > 0)
+                motivo = QStringLiteral("A fila de rastreabilidade da estação tem %1 %2 para enviar (%3).")
+                             .arg(pendentes)
+                             .arg(pendentes == 1 ? QStringLiteral("item") : QStringLiteral("itens"), fila);
+        } catch (const Erro &e) {
+            motivo = e.mensagem();
+        }
+        if (!motivo.isEmpty()) {
+            out << motivo
+                << QStringLiteral("\nO dia de demonstração %1 continua, com o seu banco e a sua fila: nada foi apagado. Com a estação "
+                                  "aberta e o serviço no ar, ela envia os pendentes (korva-db fila %2 mostra a fila); depois disso, o "
+                                  "próximo início prepara o novo dia.\n")
+                       .arg(diaAnterior, QDir::current().relativeFilePath(pasta));
+            return 3;
+        }
+        try {
+            Fixture anterior(pasta, lerCredenciais(pasta));
+            guardada = leConfiguracaoEstacao(pasta, &anterior);
+        } catch (const Erro &e) {
+            // A database that no longer opens is renewed all the same; the
+            // files of the station are still kept.
+            QTextStream(stderr) << QStringLiteral("Aviso: o banco anterior não abriu (%1); as portas de impressora das estações voltam "
+                                                  "às da demonstração.\n")
+                                       .arg(e.mensagem());
+            guardada = leConfiguracaoEstacao(pasta, nullptr);
+        }
+    }
+    if (!QDir(pasta).removeRecursively() || !QDir().mkpath(pasta))
+        throw Erro(QStringLiteral("Não foi possível refazer a pasta %1").arg(pasta));
+    Credenciais c = Fixture::criarBanco(pasta);
+    gravarCredenciais(pasta, c);
+    {
+        Fixture f(pasta, c);
+        preparaDemo(f, args);
+        restauraConfiguracaoEstacao(f, guardada);
+    }
+    const QString dia = diaDaPasta(pasta).toString(QStringLiteral("dd/MM/yyyy"));
+    if (havia)
+        out << QStringLiteral("Preparando um novo dia de demonstração (%1; o anterior era %2)%3.\n")
+                   .arg(dia, diaAnterior, guardada.vazia() ? QString() : QStringLiteral(", com a configuração da estação"));
+    else
+        out << QStringLiteral("Dia de demonstração: %1.\n").arg(dia);
+    return 0;
+}
+
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments().mid(1);
     if (args.size() < 2) {
-        out << "uso: korva-db criar|demo|historico|resumo|livres|linha|modo-ia|integracao|fila <pasta> [opções]\n"
-               "     korva-db verificar <conexão>\n";
+        out << QStringLiteral("uso: korva-db criar|demo|novo-dia|historico|resumo|livres|linha|modo-ia|integracao|fila <pasta> [opções]\n"
+                              "     korva-db verificar <conexão>\n");
         return 2;
     }
     const QString cmd = args[0];
@@ -149,33 +245,22 @@ int main(int argc, char **argv)
             out << "Banco criado em " << pasta << "\n";
             return 0;
         }
+        if (cmd == u"novo-dia")
+            return novoDia(pasta, args);
+        if (!QFileInfo(pasta).isDir())
+            throw Erro(QStringLiteral("A pasta %1 não existe (crie o banco com korva-db criar %1, ou a demonstração com scripts/demonstracao).")
+                           .arg(pasta));
+        if (!QFileInfo::exists(QDir(pasta).filePath(QStringLiteral("main.db"))))
+            throw Erro(QStringLiteral("A pasta %1 não tem um banco embarcado (main.db): crie-o com korva-db criar %1.").arg(pasta));
         const Credenciais c = lerCredenciais(pasta);
         Fixture f(pasta, c);
+        // The demo's slaughter day, which the tools below work on.
+        const QDate dia = diaDaPasta(pasta);
         if (cmd == u"demo") {
-            OpcoesDemo o;
-            o.estacao = option(args, QStringLiteral("--estacao"), platform::nomeComputador());
-            o.portaLeitor = option(args, QStringLiteral("--porta-leitor"), o.portaLeitor);
-            o.senhaEcotrace = novaSenha();
-            o.senhaIa = novaSenha();
-            o.carcacasEmpresa2 = option(args, QStringLiteral("--carcacas-empresa2"), QString::number(o.carcacasEmpresa2)).toInt();
-            o.portaEmpresa2 = option(args, QStringLiteral("--porta-empresa2"));
-            const QString dia = option(args, QStringLiteral("--dia"));
-            if (!dia.isEmpty())
-                o.dia = QDate::fromString(dia, QStringLiteral("dd/MM/yyyy"));
-            QElapsedTimer t;
-            t.start();
-            f.begin();
-            gerarDemo(f, o);
-            f.commit();
-            // Staff logins of the demo and the library's settings for this folder.
-            QSettings cred(QDir(pasta).filePath(QStringLiteral("credenciais.ini")), QSettings::IniFormat);
-            for (const char *usuario : {"SUPERVISOR", "OPERADOR"}) {
-                const QString senha = novaSenha();
-                db::setDatabaseUser(pasta, QString::fromLatin1(usuario), senha);
-                cred.setValue(QStringLiteral("usuarios/") + QString::fromLatin1(usuario), senha);
-            }
-            gravarConfiguracaoDemo(pasta, c, o);
-            out << "Dia de abate de demonstração gerado em " << t.elapsed() << " ms\n";
+            const qint64 ms = preparaDemo(f, args);
+            out << QStringLiteral("Dia de abate de demonstração (%1) gerado em %2 ms\n")
+                       .arg(diaDaPasta(pasta).toString(QStringLiteral("dd/MM/yyyy")))
+                       .arg(ms);
         } else if (cmd == u"historico") {
             const int dias = option(args, QStringLiteral("--dias"), QStringLiteral("365")).toInt();
             const int carcacas = option(args, QStringLiteral("--carcacas"), QStringLiteral("400")).toInt();
@@ -184,14 +269,16 @@ int main(int argc, char **argv)
             const qint64 n = gerarHistorico(f, QDate::currentDate(), dias, carcacas);
             out << "Histórico de " << dias << " dias (" << n << " carcaças) gerado em " << t.elapsed() << " ms\n";
         } else if (cmd == u"resumo") {
-            out << resumoBanco(f);
+            out << QStringLiteral("Dia de abate da demonstração").leftJustified(34, u'.') << ' ' << dia.toString(QStringLiteral("dd/MM/yyyy"))
+                << (dia == QDate::currentDate() ? QStringLiteral(" (hoje)") : QStringLiteral(" (não é hoje)")) << '\n';
+            out << resumoBanco(f, dia);
             const QStringList orfaos = db::removeDiariosOrfaos(pasta);
             if (!orfaos.isEmpty())
                 out << QStringLiteral("Diários órfãos removidos").leftJustified(34, u'.') << ' ' << orfaos.size() << " ("
                     << orfaos.join(QStringLiteral(", ")) << ")\n";
             for (int empresa : {1, 2}) {
                 QStringList proximos;
-                for (const LadoLivre &l : ladosLivres(f, empresa, QDate::currentDate(), 6))
+                for (const LadoLivre &l : ladosLivres(f, empresa, dia, 6))
                     proximos << (l.cracha + u' ' + l.banda).trimmed();
                 out << QStringLiteral("Próximos lados livres, empresa %1").arg(empresa).leftJustified(34, u'.') << ' '
                     << (proximos.isEmpty() ? QStringLiteral("nenhum") : proximos.join(QStringLiteral(", "))) << '\n';
@@ -199,7 +286,10 @@ int main(int argc, char **argv)
         } else if (cmd == u"livres") {
             const int empresa = option(args, QStringLiteral("--empresa"), QStringLiteral("1")).toInt();
             const int quantos = option(args, QStringLiteral("--quantos"), QStringLiteral("1")).toInt();
-            for (const LadoLivre &l : ladosLivres(f, empresa, QDate::currentDate(), quantos))
+            const QList<LadoLivre> lados = ladosLivres(f, empresa, dia, quantos);
+            out << "Lados livres da empresa " << empresa << " no dia de abate " << dia.toString(QStringLiteral("dd/MM/yyyy"))
+                << (lados.isEmpty() ? QStringLiteral(": nenhum") : QString()) << '\n';
+            for (const LadoLivre &l : lados)
                 out << l.cracha << ' ' << l.banda << '\n';
         } else if (cmd == u"linha") {
             OpcoesLinha o;
@@ -208,12 +298,17 @@ int main(int argc, char **argv)
             o.limite = option(args, QStringLiteral("--limite"), QStringLiteral("-1")).toInt();
             o.leitor = option(args, QStringLiteral("--leitor"), QDir(pasta).filePath(QStringLiteral("leitor-entrada")));
             o.impressoras = option(args, QStringLiteral("--impressoras"), QDir(pasta).filePath(QStringLiteral("impressoras")));
-            out << "Linha da empresa " << o.empresa << ": um lado a cada " << o.ritmoSegundos << " s no leitor " << o.leitor << "\n";
+            o.dia = dia;
+            out << "Linha da empresa " << o.empresa << ", dia de abate " << dia.toString(QStringLiteral("dd/MM/yyyy")) << ": um lado a cada "
+                << o.ritmoSegundos << " s no leitor " << o.leitor << "\n";
             out.flush();
             const ResultadoLinha r = rodaLinha(f, o, [](const QString &linha) {
                 out << linha << '\n';
                 out.flush();
             });
+            if (r.lidos == 0 && o.limite != 0)
+                out << "Nenhum lado livre da empresa " << o.empresa << " no dia de abate " << dia.toString(QStringLiteral("dd/MM/yyyy"))
+                    << " (korva-db resumo mostra o que o banco tem; scripts/demonstracao --novo prepara um dia novo).\n";
             out << "Lados lidos: " << r.lidos << "\nLados gravados: " << r.gravados << "\nEtiquetas impressas: " << r.etiquetas << "\n";
             if (!r.naoGravados.isEmpty())
                 out << "Não gravados: " << r.naoGravados.join(QStringLiteral(", ")) << "\n";

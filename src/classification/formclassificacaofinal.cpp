@@ -132,18 +132,13 @@ void FormClassificacaoFinal::setupUi(ui::TCF_Single_Form7 *tela)
     ComLed1->setAlignment(Qt::AlignCenter);
     indicaLeitor(ComLed1, false);
     tela->ToolBar1->addWidget(ComLed1); // after the screen's first buttons
-    // The queue's count in the bar's far corner, shown only in queue mode.
-    {
-        auto *espaco = new QWidget(tela->ToolBar1);
-        espaco->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-        m_acoesFila[0] = tela->ToolBar1->addWidget(espaco);
-        lblRastreabilidade = new QLabel(tela->ToolBar1);
-        lblRastreabilidade->setObjectName(QStringLiteral("lblRastreabilidade"));
-        lblRastreabilidade->setContentsMargins(8, 0, 8, 0);
-        m_acoesFila[1] = tela->ToolBar1->addWidget(lblRastreabilidade);
-        for (QAction *a : m_acoesFila)
-            a->setVisible(false);
-    }
+    // The queue's count, shown only in queue mode, at the right of the
+    // printers' row: the narrow screen's tool bar has no room for it.
+    lblRastreabilidade = new QLabel(tela);
+    lblRastreabilidade->setObjectName(QStringLiteral("lblRastreabilidade"));
+    lblRastreabilidade->setGeometry(344, 72, 344, 26);
+    lblRastreabilidade->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    lblRastreabilidade->hide();
     b_UltimaEtiqueta = tela->adicionaBotao(QStringLiteral("b_UltimaEtiqueta"), QStringLiteral("&Última Etiqueta"));
     b_EtiquetaBranco = tela->adicionaBotao(QStringLiteral("b_EtiquetaBranco"), QStringLiteral("Etiqueta em &Branco"));
     b_SegundaVia = tela->adicionaBotao(QStringLiteral("b_SegundaVia"), QStringLiteral("Segunda &Via"));

@@ -89,7 +89,6 @@ protected:
     static void mostraPorta(QComboBox *lista, const QString &porta);
 
     ui::ModeloRowSet *modeloCarcacas, *modeloClassificados, *modeloAClassificar, *modeloOcorrencias;
-    QAction *m_acoesFila[2] = {}; // the corner's spacer and count
 };
 
 // The badge field: upper case, large font; its keys go to the screen's handlers.

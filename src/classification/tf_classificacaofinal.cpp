@@ -304,8 +304,7 @@ void TF_ClassificacaoFinal::FormShow()
             // The station's queue: what a previous run left goes out now.
             if (integracao::filaLigada()) {
                 m_alertaFilaMinutos = integracao::alertaFilaMinutos();
-                for (QAction *a : m_acoesFila)
-                    a->setVisible(true);
+                lblRastreabilidade->show();
                 integracao::iniciaRemetente();
                 MostraFilaRastreabilidade();
                 TimerRastreabilidade->start();

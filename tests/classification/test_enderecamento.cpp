@@ -369,6 +369,61 @@ private slots:
         QVERIFY(t->vConfirmaTransacao);
     }
 
+    // The README's chamber example on the demo day: side 1037 A (China) into
+    // C01-TRILHO 02, which holds the morning's sides (domestic market first),
+    // F9 and OK to the question: the dialog offers the domestic market's
+    // reason checked, and OK saves the side with the address's sides
+    // disqualified for it.
+    void exemploDoLeiaMe()
+    {
+        auto t = abrir();
+        const QVariantMap dia{{QStringLiteral("D"), hoje}};
+        const int ladosNoEndereco = fx().scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_PEC.REGISTRO_ABATE WHERE ID_ENDERECO_ALMOXARIFADO = 102 "
+                                                               "AND PROCEDENCIA_CLASSFINAL IS NOT NULL AND DATA_ABATE = :D"), dia).toInt()
+            + fx().scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_PEC.REGISTRO_ABATE WHERE ID_ENDERECO_ALMOXARIFADO_B = 102 "
+                                         "AND PROCEDENCIA_CLASSFINAL_B IS NOT NULL AND DATA_ABATE = :D"), dia).toInt();
+        QVERIFY(ladosNoEndereco > 2);
+        ler(*t, etiqueta(QStringLiteral("1037"), QStringLiteral("A")));
+        QVERIFY(t->campoEndereco->posiciona(102));
+        ui::TesteDialogos::proximaResposta(true);
+        ui::TesteDialogos::proximaResposta(1);
+        gravar(*t);
+        QCOMPARE(textos(), (QStringList{QStringLiteral("Produto não atende requisitos do destino definido para esta câmara ( Mercado Interno  ). "
+                                                       "\rTodos os produtos endereçados nesta câmara serão desclassificados ( China ),"
+                                                       "\r deseja continuar?"),
+                                        QStringLiteral("CFEC")}));
+        QCOMPARE(registro(QStringLiteral("1037")).value(QStringLiteral("CLASSIFICADO")).toInt(), 1);
+        QCOMPARE(anomalias().filter(QStringLiteral("/CFEC/FIN/NE")).size(), ladosNoEndereco + 1);
+    }
+
+    // Every destination of the demo has reasons of its own priority to offer.
+    void motivosDeCadaDestino_data()
+    {
+        QTest::addColumn<int>("prioridade");
+        QTest::addColumn<QStringList>("motivos");
+        QTest::newRow("Mercado Interno") << 1 << QStringList{QStringLiteral("CFEC")};
+        QTest::newRow("China") << 2 << QStringList{QStringLiteral("CONT"), QStringLiteral("CRONO"), QStringLiteral("PH")};
+        QTest::newRow("União Europeia") << 3 << QStringList{QStringLiteral("HEMAT")};
+        QTest::newRow("Cota Hilton") << 4 << QStringList{QStringLiteral("ACAB")};
+    }
+    void motivosDeCadaDestino()
+    {
+        QFETCH(int, prioridade);
+        QFETCH(QStringList, motivos);
+        auto t = abrir();
+        TF_ClassificacaoFinalMotivo d(t.get());
+        d.vPrioridade = prioridade;
+        QStringList oferecidos;
+        ui::TesteDialogos::proximaResposta(roteiro<TF_ClassificacaoFinalMotivo>([&](TF_ClassificacaoFinalMotivo &m) {
+            QStandardItemModel *itens = m.dblkDesclassificacao->itens();
+            for (int i = 0; i < itens->rowCount(); ++i)
+                oferecidos << itens->item(i)->text();
+            m.B_SairClick();
+        }));
+        d.executar();
+        QCOMPARE(oferecidos, motivos);
+    }
+
     // The reason dialog on its own: the list, the codes and descriptions, no reason checked.
     void dialogoDeMotivos()
     {

@@ -23,6 +23,7 @@
 #include <QSettings>
 #include <QTimer>
 #include <QToolButton>
+#include <QToolBar>
 #include <QtTest>
 
 using namespace korva;
@@ -310,9 +311,12 @@ private slots:
         QTest::addColumn<QString>("pais");
         QTest::addColumn<int>("largura");
         QTest::addColumn<bool>("contagem");
-        QTest::newRow("modo 0 com ocorrências") << 0 << 1 << "1058" << 1024 << false;
-        QTest::newRow("modo 1 sem ocorrências") << 1 << 0 << "1058" << 696 << false;
-        QTest::newRow("painel de contagem") << 1 << 1 << "5860" << 1024 << true;
+        QTest::addColumn<bool>("fila"); // the station queue's count on screen
+        QTest::newRow("modo 0 com ocorrências") << 0 << 1 << "1058" << 1024 << false << false;
+        QTest::newRow("modo 0, fila da estação") << 0 << 1 << "1058" << 1024 << false << true;
+        QTest::newRow("modo 1 sem ocorrências") << 1 << 0 << "1058" << 696 << false << false;
+        QTest::newRow("modo 1, fila da estação") << 1 << 0 << "1058" << 696 << false << true;
+        QTest::newRow("painel de contagem") << 1 << 1 << "5860" << 1024 << true << false;
     }
     void paineisConformeParametros()
     {
@@ -321,6 +325,9 @@ private slots:
         QFETCH(QString, pais);
         QFETCH(int, largura);
         QFETCH(bool, contagem);
+        QFETCH(bool, fila);
+        if (fila)
+            sessao->configurar(QStringLiteral("integracao/envio"), QStringLiteral("fila"));
         parametro(QStringLiteral("MODO_CLASSIFICACAO_FINAL"), modo);
         parametro(QStringLiteral("UTILIZA_APONTAMENTO_OCORRENCIA"), ocorrencias);
         sessao->fx().exec(QStringLiteral("UPDATE KORVA.CONFIG_KORVA SET CODIGO_PAIS_EMPRESA = :P"), {{QStringLiteral("P"), pais}});
@@ -333,6 +340,17 @@ private slots:
         QCOMPARE(t->height(), 616 + t->pnlIdade->height() + (contagem ? t->pnlClassificados->height() : 0));
         QCOMPARE(t->lblGenero->text(), QStringLiteral("<F5> Gênero"));
         QVERIFY(t->TimerFocoAutomatico->isActive());
+        // Every tool bar button on the bar (none pushed into its overflow), and
+        // the queue's count inside the screen when the queue is on.
+        for (QToolButton *b : {t->B_Grava, t->B_Porta, t->b_UltimaEtiqueta, t->b_EtiquetaBranco, t->b_SegundaVia, t->B_CarregarGRF})
+            QVERIFY2(b->isVisible() && t->ToolBar1->rect().contains(b->geometry()), qPrintable(b->objectName()));
+        QCOMPARE(t->lblRastreabilidade->isVisible(), fila);
+        if (fila) {
+            QCOMPARE(t->lblRastreabilidade->text(), QStringLiteral("Rastreabilidade: 0 pendentes"));
+            QVERIFY(t->rect().contains(t->lblRastreabilidade->geometry()));
+            QVERIFY(t->lblRastreabilidade->fontMetrics().horizontalAdvance(QStringLiteral("Rastreabilidade: 9999 pendentes"))
+                    <= t->lblRastreabilidade->contentsRect().width());
+        }
     }
 
     void preSelecaoDaUltimaClassificada()
