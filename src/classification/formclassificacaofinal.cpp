@@ -7,7 +7,6 @@
 #include "ui/protegido.h"
 #include "ui/tcf_single_form7.h"
 
-#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>

@@ -6,7 +6,6 @@
 #include <QPalette>
 #include <functional>
 
-class QAction;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
