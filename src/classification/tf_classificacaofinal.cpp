@@ -61,7 +61,8 @@ TF_ClassificacaoFinal::TF_ClassificacaoFinal(QWidget *parent)
       cds_Endereco(Global_Library->DBXConnection, sql::Endereco), CDS_Camara(Global_Library->DBXConnection, sql::Camara),
       cds_Ocorrencia(Global_Library->DBXConnection, sql::Ocorrencia), cds_OcorrenciaQualidade(Global_Library->DBXConnection),
       CDS_CarcacasClassificadas(Global_Library->DBXConnection, sql::CarcacasClassificadas),
-      cdsParametroBalanca(Global_Library->DBXConnection, sql::ParametroBalanca)
+      cdsParametroBalanca(Global_Library->DBXConnection, sql::ParametroBalanca),
+      etiquetaBranco(Global_Library->DBXConnection)
 {
     setObjectName(QStringLiteral("F_ClassificacaoFinal"));
     setWindowTitle(QStringLiteral("Classificação Final"));

@@ -11,6 +11,7 @@
 #include "regras/recusa.h"
 #include "db/query.h"
 #include "devices/parametrizacaoperiferico.h"
+#include "labels/etiquetabranco.h"
 #include "ui/tcf_single_form7.h"
 
 #include <memory>
@@ -107,10 +108,7 @@ public:
     void ImprimeEtiquetaBranco();
     qint64 layout_impressao = 0;
     int qtdeEtiquetasBranco = 0;            // "Qtd. Etiquetas" of the blank-label dialog
-    QString TempSQL;
-    double campo = 0;
-    // Blank labels' own statement and field definitions, made on first use.
-    std::unique_ptr<db::Query> Q_SQL, Q_Campos;
+    TEtiquetaBranco etiquetaBranco;
 
     // ---- the save (gravacao.cpp)
     void B_GravaClick();
