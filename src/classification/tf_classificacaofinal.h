@@ -7,6 +7,7 @@
 // FormClassificacaoFinal.
 #include "classification/campolista.h"
 #include "classification/formclassificacaofinal.h"
+#include "regras/abertura.h"
 #include "regras/parametrosabate.h"
 #include "regras/recusa.h"
 #include "db/query.h"
@@ -61,7 +62,8 @@ public:
     regras::ParametrosAbate Q_Parametros;
     db::Query Q_TestaMetodo, Q_LinhaProducao, Q_AClassificar, Q_Classificados, Q_UltimaClassificacao;
     db::ClientDataSet cds_Registro, cds_Especie, cds_Tipificacao, cds_TipificacaoCarcaca, cds_Qualidade, cds_Idade,
-        cds_Endereco, CDS_Camara, cds_Ocorrencia, cds_OcorrenciaQualidade, CDS_CarcacasClassificadas, cdsParametroBalanca;
+        cds_Endereco, CDS_Camara, cds_Ocorrencia, cds_OcorrenciaQualidade, CDS_CarcacasClassificadas;
+    regras::PortasEstacao portasEstacao;
     std::unique_ptr<CampoLista> campoEspecie, campoTipificacao, campoTipificacaoCarcaca, campoQualidade, campoIdade,
         campoEndereco, campoOcorrencia;
 
