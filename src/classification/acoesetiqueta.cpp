@@ -5,8 +5,6 @@
 
 #include "db/erros.h"
 #include "labels/imprimeetq.h"
-#include "labels/layoutcampos.h"
-#include "labels/saidaimpressora.h"
 #include "labels/tf_classificacaofinallayout.h"
 #include "labels/tf_classificacaofinalportasimpressoras.h"
 #include "labels/tf_classificacaofinalsegundavia.h"
@@ -18,14 +16,10 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QProgressBar>
-#include <QThread>
 
 namespace korva::classificacao {
 
 namespace {
-
-// Blank labels wait this long before the first copy.
-constexpr unsigned long kEsperaEtiquetaBrancoMs = 1500;
 
 // The screen's label job; a screen whose start-up failed has none.
 TImprimeEtqClass &trabalho(const std::unique_ptr<TImprimeEtqClass> &job)
@@ -176,63 +170,7 @@ void TF_ClassificacaoFinal::ImprimeEtiquetaBranco()
         ExibeMensagem(regras::semLayoutEtiqueta(), 18);
         return;
     }
-    const int copias = qtdeEtiquetasBranco == 0 ? 1 : qtdeEtiquetasBranco;
-    db::Connection &conexao = Global_Library->DBXConnection;
-    if (!Q_SQL)
-        Q_SQL = std::make_unique<db::Query>(conexao);
-    if (!Q_Campos)
-        Q_Campos = std::make_unique<db::Query>(conexao, SQLCamposEtiqueta());
-
-    // Whatever happens from here on, the channel is closed (by its
-    // destructor on failure) and the working statement cleared.
-    std::unique_ptr<TCanalImpressora> canal = TCanalImpressora::abrir(porta, CodificacaoCanal::PaginaCodigo);
-    struct Limpeza {
-        TF_ClassificacaoFinal *tela;
-        ~Limpeza()
-        {
-            tela->TempSQL.clear();
-            tela->lblEtiquetas->hide();
-            tela->Gauge1->hide();
-        }
-    } limpeza{this};
-    TempSQL.clear();
-
-    const QString sql = Global_Library
-                            ->BuscaCampo(QStringLiteral("KORVA_VEN.LAYOUT_EXP"), QStringLiteral("SQL"),
-                                         QStringLiteral("ID_LAYOUT_EXP"), QStringLiteral("ATIVO = 1"), layout_impressao)
-                            .toString();
-    Q_SQL->close();
-    Q_SQL->setSql(sql);
-    ParametrosEtiquetaBranco(*Q_SQL, layout_impressao);
-    Q_SQL->open(); // the column types decide each field's expression
-
-    Q_Campos->close();
-    Q_Campos->bind(QStringLiteral("ID_LAYOUT_EXP"), double(layout_impressao), db::FieldType::Float);
-    Q_Campos->open();
-    for (Q_Campos->first(); !Q_Campos->eof(); Q_Campos->next()) {
-        MontaCampoEtiqueta(TempSQL, campo, *Q_SQL, *Q_Campos);
-        campo += 1;
-    }
-    Q_Campos->close();
-
-    Q_SQL->setSql(FinalizaSQLEtiqueta(TempSQL, sql));
-    ParametrosEtiquetaBranco(*Q_SQL, layout_impressao);
-    Q_SQL->open();
-
-    lblEtiquetas->show();
-    Gauge1->show();
-    Gauge1->setMaximum(copias);
-    Gauge1->setValue(0);
-    lblEtiquetas->repaint();
-    Gauge1->repaint();
-    QThread::msleep(kEsperaEtiquetaBrancoMs);
-    EscreveLinhasEtiqueta(*Q_SQL, *canal, copias, Gauge1, 0);
-    Q_SQL->close();
-    lblEtiquetas->hide();
-    Gauge1->hide();
-    TempSQL.clear();
-    canal->fechar();
-    Global_Library->RegistraUsoLayout(layout_impressao);
+    etiquetaBranco.imprimir(porta, layout_impressao, qtdeEtiquetasBranco == 0 ? 1 : qtdeEtiquetasBranco, Gauge1, lblEtiquetas);
 }
 
 void TF_ClassificacaoFinal::B_CarregarGRFClick()

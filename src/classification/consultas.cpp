@@ -15,13 +15,6 @@ const QString LinhaProducao = QStringLiteral(
     "   AND R.DATA_ABATE >= :DATA_ABATE - 10\n"
     " FETCH FIRST 1 ROWS ONLY");
 
-// The label layout is an inner join: without a valid layout there is no row.
-const QString ParametroBalanca = QStringLiteral(
-    "SELECT QTDE_IMPRESSORAS_ESTACAO, PORTA_IMPRESSORA_1, PORTA_IMPRESSORA_2, ID_PARAMETRO_BALANCA\n"
-    "  FROM KORVA_PCP.PARAMETRO_BALANCA\n"
-    " WHERE ESTACAO = :ESTACAO\n"
-    "   AND CODIGO_EMPRESA = :CODIGO_EMPRESA");
-
 // Active classes the lot's company may slaughter: every active class when it
 // slaughters classes not negotiated, else those of the purchase order.
 const QString Especie = QStringLiteral(

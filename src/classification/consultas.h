@@ -8,7 +8,6 @@ namespace korva::classificacao::sql {
 
 extern const QString TestaMetodo;
 extern const QString LinhaProducao;
-extern const QString ParametroBalanca;
 extern const QString Especie;
 extern const QString Idade;
 extern const QString Tipificacao;

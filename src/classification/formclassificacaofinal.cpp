@@ -1,8 +1,10 @@
 // The controls of the classification screen, built as its form has them.
 #include "classification/formclassificacaofinal.h"
 
+#include "db/rowset.h"
 #include "devices/pacoteleitor.h"
 #include "devices/portaleitor.h"
+#include "integration/fila.h"
 #include "ui/modelorowset.h"
 #include "ui/protegido.h"
 #include "ui/tcf_single_form7.h"
@@ -15,6 +17,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLocale>
 #include <QProgressBar>
 #include <QTableView>
 #include <QTimer>
@@ -463,6 +466,66 @@ int FormClassificacaoFinal::dispoeControles(bool usaEndereco)
             GroupBoxUltimaSequencia->move(GroupBoxUltimaSequencia->x(), GroupBoxUltimaSequencia->y() + h + 2);
     }
     return altura;
+}
+
+void FormClassificacaoFinal::dispoePaineisDireitos(ui::TCF_Single_Form7 *tela, bool classificados, bool ocorrencias)
+{
+    pnlCarcacasClassificadas->setVisible(classificados);
+    pnlOcorrenciasQualidades->setVisible(ocorrencias);
+    pnlDireito->setVisible(classificados || ocorrencias);
+    // A toolbar shows its buttons through their actions.
+    QToolBar *ToolBar1 = tela->ToolBar1;
+    for (QAction *a : ToolBar1->actions())
+        if (ToolBar1->widgetForAction(a) == bEstorno)
+            a->setVisible(classificados);
+    if (!classificados && !ocorrencias) {
+        // Narrower, but never so narrow that a tool bar button hides.
+        tela->setTamanhoCliente(qMax(696, ToolBar1->sizeHint().width()), tela->height());
+        return;
+    }
+    tela->setTamanhoCliente(1024, tela->height());
+    const int h = pnlDireito->height();
+    if (classificados && ocorrencias) {
+        pnlCarcacasClassificadas->setGeometry(0, 0, 328, h / 2);
+        pnlOcorrenciasQualidades->setGeometry(0, h / 2, 328, h - h / 2);
+    } else if (classificados) {
+        pnlCarcacasClassificadas->setGeometry(0, 0, 328, h);
+    } else {
+        pnlOcorrenciasQualidades->setGeometry(0, 0, 328, h);
+    }
+    DBGrid2->setGeometry(4, 22, 320, pnlCarcacasClassificadas->height() - 26);
+    gridOcorrenciaQualidade->setGeometry(4, 86, 320, pnlOcorrenciasQualidades->height() - 90);
+}
+
+void FormClassificacaoFinal::mostraEstacao(const QString &estacao, bool dif)
+{
+    lblEstacao->setToolTip(QStringLiteral("Estação de Trabalho: ") + estacao);
+    lblEstacao->setText(dif ? QStringLiteral("Classificação DIF") : QStringLiteral("Classificação Final"));
+    cor(lblEstacao, QPalette::WindowText, dif ? QColor(Qt::red) : QColor(0, 0, 128));
+}
+
+void FormClassificacaoFinal::mostraCamara(const db::RowSet &camara)
+{
+    const bool tem = !camara.isEmpty();
+    lblCamara->setText(tem ? camara.text(QStringLiteral("CAMARA")) : QString());
+    lblCapacidade->setText(QStringLiteral("Capacidade: ") + (tem ? camara.text(QStringLiteral("CAPACIDADE")) : QString()));
+    lblEnderecado->setText(QStringLiteral("Endereçado: ") + (tem ? camara.text(QStringLiteral("ENDERECADO")) : QString()));
+    lblRestante->setText(QStringLiteral("Restante: ") + (tem ? camara.text(QStringLiteral("RESTANTE")) : QString()));
+}
+
+void FormClassificacaoFinal::mostraFila(const integracao::EstadoFila &e, int alertaMinutos)
+{
+    lblRastreabilidade->setText(e.pendentes == 1 ? QStringLiteral("Rastreabilidade: 1 pendente")
+                                                 : QStringLiteral("Rastreabilidade: %1 pendentes").arg(e.pendentes));
+    const bool atrasada = e.pendentes > 0 && e.maisAntigo.isValid()
+        && e.maisAntigo.secsTo(QDateTime::currentDateTime()) > qint64(alertaMinutos) * 60;
+    lblRastreabilidade->setProperty("atrasada", atrasada);
+    lblRastreabilidade->setStyleSheet(atrasada ? QStringLiteral("QLabel { color: #E00000; font-weight: bold; }") : QString());
+    QString dica = e.pendentes > 0 ? QStringLiteral("Mais antigo na fila: ") + QLocale().toString(e.maisAntigo, QLocale::ShortFormat)
+                                   : QStringLiteral("Nada a enviar");
+    if (e.pendentes > 0 && !e.ultimaFalha.isEmpty())
+        dica += QStringLiteral("\nÚltima falha: ") + e.ultimaFalha;
+    lblRastreabilidade->setToolTip(dica);
 }
 
 } // namespace korva::classificacao

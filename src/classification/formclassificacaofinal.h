@@ -20,6 +20,12 @@ namespace korva::devices {
 class TPortaLeitor;
 class TPacoteLeitor;
 }
+namespace korva::db {
+class RowSet;
+}
+namespace korva::integracao {
+struct EstadoFila;
+}
 namespace korva::ui {
 class ModeloRowSet;
 class TCF_Single_Form7;
@@ -78,6 +84,15 @@ protected:
     // The address rows shown or not, the age row below them: the height the
     // screen's upper part takes.
     int dispoeControles(bool usaEndereco);
+    // The right panels shown from the parameters, the screen as wide as they
+    // need ("Estornar" goes with the classified carcasses).
+    void dispoePaineisDireitos(ui::TCF_Single_Form7 *tela, bool classificados, bool ocorrencias);
+    // The station label: its name in the hint; a DIF terminal in red.
+    void mostraEstacao(const QString &estacao, bool dif);
+    // The chamber's figures for the chosen address (blank when it has none).
+    void mostraCamara(const db::RowSet &camara);
+    // The queue's count; late (red) when its oldest item waits longer than the alert.
+    void mostraFila(const integracao::EstadoFila &e, int alertaMinutos);
     // The occurrence panel in red while a click removes instead of adding.
     void pintaModoExclusao(bool ativa, const QColor &face);
     void alternaLista(QComboBox *suspensa, QWidget *caixa, const std::function<void()> &abrir);

@@ -5,6 +5,7 @@
 #include "db/erros.h"
 #include "dialogs/mensagens.h"
 #include "regras/estorno.h"
+#include "regras/ocorrencias.h"
 #include "session/globallibrary.h"
 #include "ui/modelorowset.h"
 
@@ -24,39 +25,10 @@ void TF_ClassificacaoFinal::mostraOcorrencias()
 
 void TF_ClassificacaoFinal::btnAdicionarOcorrenciaClick()
 {
-    if (!cds_OcorrenciaQualidade.isOpen())
-        cds_OcorrenciaQualidade.createDataSet(cds_OcorrenciaQualidade.fields());
-    cds_OcorrenciaQualidade.first();
-    const QVariant chave = campoOcorrencia->chaveSelecionada();
-    const QString codigo = cmbOcorrencia->currentText();
-    int achou = -1;
-    for (int r = 0; r < cds_OcorrenciaQualidade.recordCount(); ++r)
-        if (cds_OcorrenciaQualidade.valueAt(r, QStringLiteral("BANDA")).toString().trimmed() == banda
-            && cds_OcorrenciaQualidade.valueAt(r, QStringLiteral("ID_OCORRENCIA_QUALIDADE")).toDouble() == chave.toDouble())
-            achou = r;
-    if (!ModoExclusaoOcorrenciaAtivo) {
-        if (achou >= 0) {
-            ExibeMensagem(QStringLiteral("Operação não permitida! Já adicionado a ocorrência ") + codigo + QStringLiteral(" para a banda ")
-                              + banda + QStringLiteral(". Por favor verifique. "),
-                          10);
-        } else if (!db::isNull(chave)) {
-            cds_OcorrenciaQualidade.append();
-            cds_OcorrenciaQualidade.setValue(QStringLiteral("ID_OCORRENCIA_QUALIDADE"), chave.toDouble());
-            cds_OcorrenciaQualidade.setValue(QStringLiteral("BANDA"), banda);
-            cds_OcorrenciaQualidade.setValue(QStringLiteral("CODIGO"), codigo);
-            cds_OcorrenciaQualidade.post();
-        }
-    } else {
-        if (achou >= 0) {
-            cds_OcorrenciaQualidade.moveTo(achou);
-            cds_OcorrenciaQualidade.remove();
-        } else {
-            ExibeMensagem(QStringLiteral("Operação não permitida! Não localizado a Ocorrência ") + codigo + QStringLiteral(" para a banda ")
-                              + banda + QStringLiteral(". Por favor verifique. "),
-                          10);
-        }
+    const bool remover = ModoExclusaoOcorrenciaAtivo;
+    aceita(regras::anotaOcorrencia(cds_OcorrenciaQualidade, banda, campoOcorrencia->chaveSelecionada(), cmbOcorrencia->currentText(), remover));
+    if (remover)
         ativaDesativaModoExclusaoOcorrencia(false);
-    }
     mostraOcorrencias();
     focaCracha();
 }

@@ -12,6 +12,7 @@
 #include "integration/fila.h"
 #include "labels/imprimeetq.h"
 #include "platform/configuracao.h"
+#include "regras/abertura.h"
 #include "regras/preselecao.h"
 #include "regras/validacaogravacao.h"
 #include "session/globallibrary.h"
@@ -41,12 +42,6 @@
 
 namespace korva::classificacao {
 
-namespace {
-
-const QColor kNavy(0, 0, 128);
-
-} // namespace
-
 TF_ClassificacaoFinal::TF_ClassificacaoFinal(QWidget *parent)
     : ui::TCF_Single_Form7(parent), Q_Parametros(Global_Library->DBXConnection),
       Q_TestaMetodo(Global_Library->DBXConnection, sql::TestaMetodo),
@@ -61,7 +56,7 @@ TF_ClassificacaoFinal::TF_ClassificacaoFinal(QWidget *parent)
       cds_Endereco(Global_Library->DBXConnection, sql::Endereco), CDS_Camara(Global_Library->DBXConnection, sql::Camara),
       cds_Ocorrencia(Global_Library->DBXConnection, sql::Ocorrencia), cds_OcorrenciaQualidade(Global_Library->DBXConnection),
       CDS_CarcacasClassificadas(Global_Library->DBXConnection, sql::CarcacasClassificadas),
-      cdsParametroBalanca(Global_Library->DBXConnection, sql::ParametroBalanca)
+      portasEstacao(Global_Library->DBXConnection), etiquetaBranco(Global_Library->DBXConnection)
 {
     setObjectName(QStringLiteral("F_ClassificacaoFinal"));
     setWindowTitle(QStringLiteral("Classificação Final"));
@@ -166,7 +161,6 @@ void TF_ClassificacaoFinal::montarTela()
         DBEditSequencialAbate->setText(tem ? cds_Registro.text(QStringLiteral("SEQUENCIA_ABATE")) : QString());
     };
     cds_Registro.setUpdateTable(QStringLiteral("KORVA_PEC.REGISTRO_ABATE"));
-    cdsParametroBalanca.setUpdateTable(QStringLiteral("KORVA_PCP.PARAMETRO_BALANCA"));
     cds_Ocorrencia.afterOpen = [this](db::RowSet &) { campoOcorrencia->recarregar(); };
     DBEditEnderecamento->installEventFilter(this);
     edtIdade->installEventFilter(this);
@@ -275,9 +269,7 @@ void TF_ClassificacaoFinal::FormCreate()
     v_DEFAULT_COMPANY = Global_Library->EmpresaSessao();
     parametroPeriferico = devices::LeParametrizacaoPeriferico(v_DEFAULT_COMPANY.toInt(), EstacaoTrabalhoAtual());
     AtualizaTerminalDIF();
-    lblEstacao->setToolTip(QStringLiteral("Estação de Trabalho: ") + EstacaoTrabalhoAtual());
-    lblEstacao->setText(FVerificaTerminalDIF ? QStringLiteral("Classificação DIF") : QStringLiteral("Classificação Final"));
-    cor(lblEstacao, QPalette::WindowText, FVerificaTerminalDIF ? QColor(Qt::red) : kNavy);
+    mostraEstacao(EstacaoTrabalhoAtual(), FVerificaTerminalDIF);
 }
 
 // ---------------------------------------------------------------- show
@@ -318,9 +310,7 @@ void TF_ClassificacaoFinal::FormShow()
             Q_LinhaProducao.bind(QStringLiteral("DATA_ABATE"), dataAbate(), db::FieldType::DateTime);
             Q_LinhaProducao.open();
             // 4
-            vTipoSequenciaAbate = Global_Library->BuscaConfig(QStringLiteral("TIPO_SEQUENCIA_ABATE"));
-            if (db::isNull(vTipoSequenciaAbate))
-                throw Erro(QStringLiteral("Atenção! Parâmetro \"Tipo Sequência Abate\" não informado nas configurações globais do sistema"));
+            vTipoSequenciaAbate = regras::tipoSequenciaAbate();
             // 5
             if (parametroPeriferico.TerminalSemPortaSerial != 0) {
                 B_Porta->setEnabled(false);
@@ -406,8 +396,7 @@ void TF_ClassificacaoFinal::posicionaDimensoes()
     m_usaEndereco = usaEndereco;
     int altura = dispoeControles(usaEndereco);
     m_alturaBase = altura;
-    const bool contagem = Global_Library->BuscaConfig(QStringLiteral("codigo_pais_empresa")).toString() == u"5860";
-    if (contagem)
+    if (regras::contaLotes())
         altura += pnlClassificados->height();
     pnlClassificados->setGeometry(0, m_alturaBase, 696, pnlClassificados->height());
     setTamanhoCliente(width(), altura);
@@ -420,45 +409,34 @@ void TF_ClassificacaoFinal::abreParametroBalanca()
     auto *dlg = new dialogs::TF_Mensagem7(this);
     dlg->ComboBox1->show();
     try {
-        cdsParametroBalanca.bind(QStringLiteral("ESTACAO"), EstacaoTrabalhoAtual(), db::FieldType::String);
-        cdsParametroBalanca.bind(QStringLiteral("CODIGO_EMPRESA"), v_DEFAULT_COMPANY, db::FieldType::Integer);
-        cdsParametroBalanca.open();
-        SetFlagKey(cdsParametroBalanca, {QStringLiteral("ID_PARAMETRO_BALANCA")});
+        portasEstacao.abre(EstacaoTrabalhoAtual(), v_DEFAULT_COMPANY);
         lblPortasImpressora->setText(QStringLiteral("Impressora"));
-        if (cdsParametroBalanca.isEmpty())
-            throw Erro(QStringLiteral("Estação de trabalho não cadastrada. ") + EstacaoTrabalhoAtual());
-        if (db::isNull(cdsParametroBalanca.value(QStringLiteral("PORTA_IMPRESSORA_1")))) {
+        if (!portasEstacao.cadastrada())
+            throw Erro(regras::estacaoNaoCadastrada(EstacaoTrabalhoAtual()));
+        if (!portasEstacao.temPorta(1)) {
             dlg->Panel1->setText(QStringLiteral("Selecione a porta da Impressora") + QString(17, u' '));
             dlg->executar();
             porta = dlg->porta();
-            cdsParametroBalanca.edit();
-            cdsParametroBalanca.setValue(QStringLiteral("PORTA_IMPRESSORA_1"), porta);
-            if (db::isNull(cdsParametroBalanca.value(QStringLiteral("QTDE_IMPRESSORAS_ESTACAO"))))
-                cdsParametroBalanca.setValue(QStringLiteral("QTDE_IMPRESSORAS_ESTACAO"), 1);
-            cdsParametroBalanca.post();
-            cdsParametroBalanca.applyUpdates(0);
+            portasEstacao.gravaPrimeiraPorta(porta);
         }
-        mostraPorta(cmbPorta1, cdsParametroBalanca.text(QStringLiteral("PORTA_IMPRESSORA_1")));
-        mostraPorta(cmbPorta2, cdsParametroBalanca.text(QStringLiteral("PORTA_IMPRESSORA_2")));
+        mostraPorta(cmbPorta1, portasEstacao.porta(1));
+        mostraPorta(cmbPorta2, portasEstacao.porta(2));
     } catch (const Erro &e) {
-        cmbPorta2->setVisible(cdsParametroBalanca.isOpen() && !cdsParametroBalanca.isEmpty()
-                              && !db::isNull(cdsParametroBalanca.value(QStringLiteral("PORTA_IMPRESSORA_2"))));
+        cmbPorta2->setVisible(portasEstacao.temPorta(2));
         delete dlg;
-        if (e.mensagem().startsWith(QStringLiteral("Estação de trabalho não cadastrada. "))) {
+        if (e.mensagem().startsWith(regras::estacaoNaoCadastrada(QString()))) {
             Mensagem(e.mensagem());
             return;
         }
         throw Erro(e.mensagem());
     }
-    cmbPorta2->setVisible(!db::isNull(cdsParametroBalanca.value(QStringLiteral("PORTA_IMPRESSORA_2"))));
+    cmbPorta2->setVisible(portasEstacao.temPorta(2));
     delete dlg;
 }
 
 bool TF_ClassificacaoFinal::GeneroEditavel()
 {
-    const int primeiro = Q_Parametros.informaGeneroPrimeiroPonto();
-    const int confirmar = Q_Parametros.confirmaGenero();
-    const bool editavel = !(primeiro == 0 || (primeiro == 1 && confirmar == 0));
+    const bool editavel = Q_Parametros.generoEditavel();
     lblGenero->setText(editavel ? QStringLiteral("<F5> Gênero") : QStringLiteral("Gênero"));
     return editavel;
 }
@@ -483,7 +461,7 @@ void TF_ClassificacaoFinal::abreListasClassificacao()
 
 void TF_ClassificacaoFinal::AtualizaListasClassificacao()
 {
-    const bool contagem = Global_Library->BuscaConfig(QStringLiteral("codigo_pais_empresa")).toString() == u"5860";
+    const bool contagem = regras::contaLotes();
     pnlClassificados->setVisible(contagem);
     if (contagem) {
         for (db::Query *q : {&Q_AClassificar, &Q_Classificados}) {
@@ -506,30 +484,7 @@ void TF_ClassificacaoFinal::ConfiguraPaineisDireitos()
 {
     const bool classificados = Q_Parametros.modoClassificacao() == 0;
     const bool ocorrencias = Q_Parametros.usaOcorrencias();
-    pnlCarcacasClassificadas->setVisible(classificados);
-    pnlOcorrenciasQualidades->setVisible(ocorrencias);
-    pnlDireito->setVisible(classificados || ocorrencias);
-    // A toolbar shows its buttons through their actions.
-    for (QAction *a : ToolBar1->actions())
-        if (ToolBar1->widgetForAction(a) == bEstorno)
-            a->setVisible(classificados);
-    if (!classificados && !ocorrencias) {
-        // Narrower, but never so narrow that a tool bar button hides.
-        setTamanhoCliente(qMax(696, ToolBar1->sizeHint().width()), height());
-        return;
-    }
-    setTamanhoCliente(1024, height());
-    const int h = pnlDireito->height();
-    if (classificados && ocorrencias) {
-        pnlCarcacasClassificadas->setGeometry(0, 0, 328, h / 2);
-        pnlOcorrenciasQualidades->setGeometry(0, h / 2, 328, h - h / 2);
-    } else if (classificados) {
-        pnlCarcacasClassificadas->setGeometry(0, 0, 328, h);
-    } else {
-        pnlOcorrenciasQualidades->setGeometry(0, 0, 328, h);
-    }
-    DBGrid2->setGeometry(4, 22, 320, pnlCarcacasClassificadas->height() - 26);
-    gridOcorrenciaQualidade->setGeometry(4, 86, 320, pnlOcorrenciasQualidades->height() - 90);
+    dispoePaineisDireitos(this, classificados, ocorrencias);
     if (ocorrencias) {
         ativaDesativaModoExclusaoOcorrencia(false);
         banda = cmbBanda->currentText();
@@ -543,18 +498,7 @@ void TF_ClassificacaoFinal::ConfiguraPaineisDireitos()
 
 void TF_ClassificacaoFinal::MostraFilaRastreabilidade()
 {
-    const integracao::EstadoFila e = integracao::estadoFila();
-    lblRastreabilidade->setText(e.pendentes == 1 ? QStringLiteral("Rastreabilidade: 1 pendente")
-                                                 : QStringLiteral("Rastreabilidade: %1 pendentes").arg(e.pendentes));
-    const bool atrasada = e.pendentes > 0 && e.maisAntigo.isValid()
-        && e.maisAntigo.secsTo(QDateTime::currentDateTime()) > qint64(m_alertaFilaMinutos) * 60;
-    lblRastreabilidade->setProperty("atrasada", atrasada);
-    lblRastreabilidade->setStyleSheet(atrasada ? QStringLiteral("QLabel { color: #E00000; font-weight: bold; }") : QString());
-    QString dica = e.pendentes > 0 ? QStringLiteral("Mais antigo na fila: ") + QLocale().toString(e.maisAntigo, QLocale::ShortFormat)
-                                   : QStringLiteral("Nada a enviar");
-    if (e.pendentes > 0 && !e.ultimaFalha.isEmpty())
-        dica += QStringLiteral("\nÚltima falha: ") + e.ultimaFalha;
-    lblRastreabilidade->setToolTip(dica);
+    mostraFila(integracao::estadoFila(), m_alertaFilaMinutos);
 }
 
 void TF_ClassificacaoFinal::FormClose()
@@ -607,11 +551,7 @@ void TF_ClassificacaoFinal::abreCamara(const QVariant &idEndereco)
     CDS_Camara.bind(QStringLiteral("utiliza_desclassificacao_banda"),
                     Q_Parametros.desclassificacaoBanda(), db::FieldType::Integer);
     CDS_Camara.open();
-    const bool tem = !CDS_Camara.isEmpty();
-    lblCamara->setText(tem ? CDS_Camara.text(QStringLiteral("CAMARA")) : QString());
-    lblCapacidade->setText(QStringLiteral("Capacidade: ") + (tem ? CDS_Camara.text(QStringLiteral("CAPACIDADE")) : QString()));
-    lblEnderecado->setText(QStringLiteral("Endereçado: ") + (tem ? CDS_Camara.text(QStringLiteral("ENDERECADO")) : QString()));
-    lblRestante->setText(QStringLiteral("Restante: ") + (tem ? CDS_Camara.text(QStringLiteral("RESTANTE")) : QString()));
+    mostraCamara(CDS_Camara);
 }
 
 // ---------------------------------------------------------------- messages

@@ -7,11 +7,13 @@
 // FormClassificacaoFinal.
 #include "classification/campolista.h"
 #include "classification/formclassificacaofinal.h"
+#include "regras/abertura.h"
 #include "regras/destinocamara.h"
 #include "regras/parametrosabate.h"
 #include "regras/recusa.h"
 #include "db/query.h"
 #include "devices/parametrizacaoperiferico.h"
+#include "labels/etiquetabranco.h"
 #include "ui/tcf_single_form7.h"
 
 #include <memory>
@@ -61,7 +63,8 @@ public:
     regras::ParametrosAbate Q_Parametros;
     db::Query Q_TestaMetodo, Q_LinhaProducao, Q_AClassificar, Q_Classificados, Q_UltimaClassificacao;
     db::ClientDataSet cds_Registro, cds_Especie, cds_Tipificacao, cds_TipificacaoCarcaca, cds_Qualidade, cds_Idade,
-        cds_Endereco, CDS_Camara, cds_Ocorrencia, cds_OcorrenciaQualidade, CDS_CarcacasClassificadas, cdsParametroBalanca;
+        cds_Endereco, CDS_Camara, cds_Ocorrencia, cds_OcorrenciaQualidade, CDS_CarcacasClassificadas;
+    regras::PortasEstacao portasEstacao;
     std::unique_ptr<CampoLista> campoEspecie, campoTipificacao, campoTipificacaoCarcaca, campoQualidade, campoIdade,
         campoEndereco, campoOcorrencia;
 
@@ -108,10 +111,7 @@ public:
     void ImprimeEtiquetaBranco();
     qint64 layout_impressao = 0;
     int qtdeEtiquetasBranco = 0;            // "Qtd. Etiquetas" of the blank-label dialog
-    QString TempSQL;
-    double campo = 0;
-    // Blank labels' own statement and field definitions, made on first use.
-    std::unique_ptr<db::Query> Q_SQL, Q_Campos;
+    TEtiquetaBranco etiquetaBranco;
 
     // ---- the save (gravacao.cpp)
     void B_GravaClick();

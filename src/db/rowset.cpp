@@ -308,4 +308,13 @@ void RowSet::cancelUpdates()
         m_cursor = int(m_rows.size()) - 1;
 }
 
+void marcaChaves(RowSet &ds, const QStringList &chaves)
+{
+    for (int i = 0; i < ds.fieldCount(); ++i) {
+        FieldInfo &f = ds.field(i);
+        const bool chave = chaves.contains(f.name, Qt::CaseInsensitive);
+        f.flags = chave ? (InUpdate | InWhere | InKey) : (f.flags & ~InWhere);
+    }
+}
+
 } // namespace korva::db

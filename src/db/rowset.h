@@ -5,6 +5,7 @@
 #include "db/erros.h"
 #include "db/resultset.h"
 
+#include <QStringList>
 #include <functional>
 
 namespace korva::db {
@@ -78,5 +79,9 @@ protected:
     int m_cursor = -1;
     bool m_eof = true;
 };
+
+// The named columns become the key of the updates (in the update, the where
+// clause and the key); the others leave the where clause.
+void marcaChaves(RowSet &ds, const QStringList &chaves);
 
 } // namespace korva::db

@@ -24,4 +24,36 @@ void GravacaoOcorrencias::grava(const QVariant &idOcorrencia, const QVariant &ba
     m_insere.exec();
 }
 
+Resposta anotaOcorrencia(db::RowSet &lista, const QString &banda, const QVariant &chave, const QString &codigo, bool remover)
+{
+    if (!lista.isOpen())
+        lista.createDataSet(lista.fields());
+    lista.first();
+    int achou = -1;
+    for (int r = 0; r < lista.recordCount(); ++r)
+        if (lista.valueAt(r, QStringLiteral("BANDA")).toString().trimmed() == banda
+            && lista.valueAt(r, QStringLiteral("ID_OCORRENCIA_QUALIDADE")).toDouble() == chave.toDouble())
+            achou = r;
+    auto recusa = [&](const QString &inicio) {
+        return Recusa{inicio + codigo + QStringLiteral(" para a banda ") + banda + QStringLiteral(". Por favor verifique. "), 10, false, true};
+    };
+    if (!remover) {
+        if (achou >= 0)
+            return recusa(QStringLiteral("Operação não permitida! Já adicionado a ocorrência "));
+        if (!db::isNull(chave)) {
+            lista.append();
+            lista.setValue(QStringLiteral("ID_OCORRENCIA_QUALIDADE"), chave.toDouble());
+            lista.setValue(QStringLiteral("BANDA"), banda);
+            lista.setValue(QStringLiteral("CODIGO"), codigo);
+            lista.post();
+        }
+        return {};
+    }
+    if (achou < 0)
+        return recusa(QStringLiteral("Operação não permitida! Não localizado a Ocorrência "));
+    lista.moveTo(achou);
+    lista.remove();
+    return {};
+}
+
 } // namespace korva::regras

@@ -29,6 +29,13 @@ public:
     int classificacaoAutomatica() const { return inteiro(QStringLiteral("UTILIZA_CLASS_AUTO_CARCACA")); }
     int confirmaGenero() const { return inteiro(QStringLiteral("CONFIRMAR_GENERO_CLAS_FINAL")); }
     int informaGeneroPrimeiroPonto() const { return inteiro(QStringLiteral("INFORMA_GENERO_PRIMEIRO_PONTO")); }
+    // The operator may choose the gender here unless the first point does not
+    // inform it, or informs it and it is not confirmed here.
+    bool generoEditavel() const
+    {
+        const int primeiro = informaGeneroPrimeiroPonto();
+        return !(primeiro == 0 || (primeiro == 1 && confirmaGenero() == 0));
+    }
     bool informaIdade() const { return inteiro(QStringLiteral("INFORMAR_IDADE_CLASSIF_FINAL")) == 1; }
     bool usaToleranciaIdade() const { return inteiro(QStringLiteral("UTILIZA_TOLERANCIA_DESCL_IDADE")) != 0; }
     int toleranciaMeses() const { return inteiro(QStringLiteral("TOLERANCIA_MES")); }

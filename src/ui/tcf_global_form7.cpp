@@ -127,14 +127,7 @@ void TCF_Global_Form7::resizeEvent(QResizeEvent *e)
     Bevel_Panel->setGeometry(0, 37, width(), 2);
 }
 
-void TCF_Global_Form7::SetFlagKey(db::RowSet &ds, const QStringList &chaves)
-{
-    for (int i = 0; i < ds.fieldCount(); ++i) {
-        db::FieldInfo &f = ds.field(i);
-        const bool chave = chaves.contains(f.name, Qt::CaseInsensitive);
-        f.flags = chave ? (db::InUpdate | db::InWhere | db::InKey) : (f.flags & ~db::InWhere);
-    }
-}
+void TCF_Global_Form7::SetFlagKey(db::RowSet &ds, const QStringList &chaves) { db::marcaChaves(ds, chaves); }
 
 void TCF_Global_Form7::SetFlagField(db::RowSet &ds, const QStringList &campos, db::UpdateFlags flags)
 {

@@ -413,7 +413,7 @@ private slots:
         QCOMPARE(t->layout_impressao, kBranco);
         QCOMPARE(impresso(QStringLiteral("LPT1")), QByteArray("ETIQUETA  CARCACA\r\nLOTE:   SEQ:\r\n").repeated(impressas));
         QVERIFY(!teste::usoDoLayout(*sessao, kBranco).isNull());
-        QVERIFY(t->TempSQL.isEmpty());
+        QVERIFY(t->etiquetaBranco.TempSQL.isEmpty());
         QVERIFY(t->Gauge1->isHidden());
         QVERIFY(t->lblEtiquetas->isHidden());
         QVERIFY(registro(QStringLiteral("1010"), QStringLiteral("IMPRIMIU")).isNull()); // no print flags
@@ -518,7 +518,7 @@ private slots:
         QCOMPARE(ui::TesteDialogos::mostrados().last().tipo, tipo);
         QCOMPARE(ui::TesteDialogos::mostrados().last().texto, mensagem);
         QCOMPARE(impresso(QStringLiteral("LPT1")), QByteArray());
-        QVERIFY(t->TempSQL.isEmpty());
+        QVERIFY(t->etiquetaBranco.TempSQL.isEmpty());
         QVERIFY(teste::usoDoLayout(*sessao, kBranco).isNull());
     }
 
