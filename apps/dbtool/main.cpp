@@ -64,6 +64,7 @@ static void gravarConfiguracaoDemo(const QString &pasta, const Credenciais &c, c
         s.setValue(QStringLiteral("portas/PRN"), QStringLiteral("tcp://127.0.0.1:9103"));
         s.setValue(QStringLiteral("portas/TSPRN"), QDir(pasta).filePath(QStringLiteral("spooler.pdf")));
         s.setValue(QStringLiteral("pastas/trabalho"), QDir(pasta).filePath(QStringLiteral("trabalho")));
+        s.setValue(QStringLiteral("pastas/dados"), QDir(pasta).filePath(QStringLiteral("dados")));
     }
     platform::gravaArquivoPrivado(QDir(pasta).filePath(QStringLiteral("conexao.txt")),
                                   QStringLiteral("SERVER NAME=sqlite:%1\nUSER NAME=%2\nPASSWORD=%3\nDEFAULT COMPANY=1\n")

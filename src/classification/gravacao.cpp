@@ -186,6 +186,8 @@ void TF_ClassificacaoFinal::encerraTransacao()
     if (vConfirmaTransacao) {
         try {
             cds_Registro.applyUpdates(-1);
+            // Queue mode: the side's items on disk before the commit.
+            reservaRastreabilidade();
             if (conexao.inTransaction())
                 conexao.commit();
         } catch (const Erro &e) {
@@ -199,6 +201,7 @@ void TF_ClassificacaoFinal::encerraTransacao()
             cds_Registro.cancelUpdates();
         if (conexao.inTransaction())
             conexao.rollback();
+        cancelaReservaRastreabilidade();
         mostraMensagensAdiadas();
         m_adiaMensagens = false;
         return;

@@ -603,6 +603,10 @@ void TF_ClassificacaoFinal::FormShow()
         if (g_telaEspera)
             g_telaEspera->MostraEsperaBanco(segundos);
     };
+    integracao::defineAvisoEspera([](const QString &oQue, int segundos) {
+        if (g_telaEspera)
+            g_telaEspera->MostraEsperaServico(oQue, segundos);
+    });
     ui::protegido(this, [this] {
         try {
             // 1
@@ -886,17 +890,32 @@ void TF_ClassificacaoFinal::ConfiguraPaineisDireitos()
 void TF_ClassificacaoFinal::MostraFilaRastreabilidade()
 {
     const integracao::EstadoFila e = integracao::estadoFila();
-    lblRastreabilidade->setText(e.pendentes == 1 ? QStringLiteral("Rastreabilidade: 1 pendente")
-                                                 : QStringLiteral("Rastreabilidade: %1 pendentes").arg(e.pendentes));
-    const bool atrasada = e.pendentes > 0 && e.maisAntigo.isValid()
-        && e.maisAntigo.secsTo(QDateTime::currentDateTime()) > qint64(m_alertaFilaMinutos) * 60;
+    QString texto = e.pendentes == 1 ? QStringLiteral("Rastreabilidade: 1 pendente") : QStringLiteral("Rastreabilidade: %1 pendentes").arg(e.pendentes);
+    if (e.recusados > 0)
+        texto += e.recusados == 1 ? QStringLiteral(", 1 recusado") : QStringLiteral(", %1 recusados").arg(e.recusados);
+    if (!e.aviso.isEmpty())
+        texto += QStringLiteral(" (fila danificada guardada)");
+    lblRastreabilidade->setText(texto);
+    const bool atrasada = (e.pendentes > 0 && e.maisAntigo.isValid()
+                           && e.maisAntigo.secsTo(QDateTime::currentDateTime()) > qint64(m_alertaFilaMinutos) * 60)
+        || e.recusados > 0 || !e.aviso.isEmpty();
     lblRastreabilidade->setProperty("atrasada", atrasada);
+    lblRastreabilidade->setProperty("recusados", e.recusados);
     lblRastreabilidade->setStyleSheet(atrasada ? QStringLiteral("QLabel { color: #E00000; font-weight: bold; }") : QString());
     QString dica = e.pendentes > 0 ? QStringLiteral("Mais antigo na fila: ") + QLocale().toString(e.maisAntigo, QLocale::ShortFormat)
                                    : QStringLiteral("Nada a enviar");
     if (e.pendentes > 0 && !e.ultimaFalha.isEmpty())
         dica += QStringLiteral("\nÚltima falha: ") + e.ultimaFalha;
+    if (e.recusados > 0)
+        dica += QStringLiteral("\nRecusados pelo serviço: o TI reenvia ou descarta com korva-db fila");
+    if (!e.aviso.isEmpty())
+        dica += u'\n' + e.aviso;
     lblRastreabilidade->setToolTip(dica);
+    // A damaged file is told once, in a box that closes by itself.
+    if (!e.aviso.isEmpty() && e.aviso != m_avisoFilaMostrado) {
+        m_avisoFilaMostrado = e.aviso;
+        ExibeMensagem(e.aviso, 12, true);
+    }
 }
 
 void TF_ClassificacaoFinal::FormClose()

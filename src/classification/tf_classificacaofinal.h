@@ -6,6 +6,7 @@
 // through the message dialog.
 #include "classification/campolista.h"
 #include "regras/parametrosabate.h"
+#include "regras/rastreabilidade.h"
 #include "regras/recusa.h"
 #include "db/query.h"
 #include "devices/parametrizacaoperiferico.h"
@@ -101,6 +102,8 @@ public:
     void MostraFilaRastreabilidade();
     // The wait for another station's lock: seconds so far, -1 when it is over.
     void MostraEsperaBanco(int segundos);
+    // The same for a service the screen waits for (traceability, automatic classification).
+    void MostraEsperaServico(const QString &oQue, int segundos);
     QProgressBar *Gauge1;
     QWidget *pnlClassificados;
     QTableView *DBGridClassificados, *DBGridAClassificar;
@@ -206,6 +209,9 @@ private:
     void falhaDeBanco(const Erro &e);
     // Both hand-offs of a committed side; a failure is shown and logged, never raised.
     void entregaRastreabilidade();
+    // Queue mode: the side's items recorded before the commit, dropped after a rollback.
+    void reservaRastreabilidade();
+    void cancelaReservaRastreabilidade();
     void recarregaCamara();
     // The rule classes on this screen's connection, parameters and side.
     regras::ValidacaoGravacao validacao();
@@ -234,6 +240,8 @@ private:
     QString m_crachaLocalizado;
     QAction *m_acoesFila[2] = {}; // the corner's spacer and count
     int m_alertaFilaMinutos = 5;
+    std::unique_ptr<regras::ReservaFila> m_reservaFila;
+    QString m_avisoFilaMostrado;
 
 public:
 

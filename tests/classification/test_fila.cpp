@@ -28,7 +28,7 @@ using namespace korva::classificacao;
 class TestFila : public QObject, protected teste::TelaDemo {
     Q_OBJECT
 
-    QString arquivo() const { return sessao->pastaTemporaria() + QStringLiteral("/trabalho/FilaRastreabilidade.db"); }
+    QString arquivo() const { return integracao::arquivoFila(); }
     void ligaFila()
     {
         sessao->configurar(QStringLiteral("integracao/envio"), QStringLiteral("fila"));
@@ -56,7 +56,8 @@ class TestFila : public QObject, protected teste::TelaDemo {
             }
         return s;
     }
-    // The same for every item of the queue file, in queue order.
+    // The same for every item of the queue file, in queue order: an item
+    // names its side (record and banda); its payload is built when it goes.
     QStringList itensDaFila(bool soPendentes = false)
     {
         integracao::FilaRastreabilidade f(arquivo());
@@ -66,10 +67,15 @@ class TestFila : public QObject, protected teste::TelaDemo {
         QStringList s;
         for (const integracao::ItemFila &i : itens) {
             const QJsonObject o = QJsonDocument::fromJson(i.payload.toUtf8()).object();
+            const int sequencia = i.payload.isEmpty()
+                ? fx().scalar(QStringLiteral("SELECT SEQUENCIA_ABATE FROM KORVA_PEC.REGISTRO_ABATE WHERE ID_REGISTRO_ABATE = :R"),
+                              {{QStringLiteral("R"), i.registro}})
+                      .toInt()
+                : o.value(QStringLiteral("in_nr_sequencial")).toInt();
             s << QStringLiteral("%1/%2/%3")
                      .arg(i.operacao == TIntegracao::tiPesoResgate ? QStringLiteral("AtualizaPesoResgate") : QStringLiteral("EnviaClassificacaoAbate"))
-                     .arg(o.value(QStringLiteral("in_nr_sequencial")).toInt())
-                     .arg(o.value(QStringLiteral("in_nr_banda")).toInt());
+                     .arg(sequencia)
+                     .arg(i.payload.isEmpty() ? i.banda : o.value(QStringLiteral("in_nr_banda")).toInt());
         }
         return s;
     }
