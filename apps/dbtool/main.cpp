@@ -7,7 +7,7 @@
 //   korva-db linha <pasta> [--empresa N] [--ritmo SEGUNDOS] [--limite N] [--leitor ARQ] [--impressoras PASTA]
 //   korva-db modo-ia <pasta> [--empresa N] [--desligar]
 //   korva-db integracao <pasta> [--quantos N]
-//   korva-db fila <pasta> [--arquivo ARQ] [--enviados N] [--reenviar]
+//   korva-db fila <pasta> [--arquivo ARQ] [--enviados N] [--reenviar] [--reenviar-recusados [ID]] [--descartar ID]
 //   korva-db verificar <conexão>   (sqlite:<pasta>, odbc:<dsn> or an Oracle net service name;
 //                                   user and passwords from KORVA_USUARIO, KORVA_SENHA and
 //                                   KORVA_SENHA_PAPEL, or from the folder's credenciais.ini)
@@ -23,6 +23,7 @@
 #include "db/embedded/diarios.h"
 #include "db/embedded/setup.h"
 #include "integration/fila.h"
+#include "regras/rastreabilidade.h"
 #include "platform/arquivos.h"
 #include "platform/estacao.h"
 
@@ -229,8 +230,25 @@ int main(int argc, char **argv)
             out << ultimasIntegracoes(f, option(args, QStringLiteral("--quantos"), QStringLiteral("10")).toInt());
         } else if (cmd == u"fila") {
             const QString arquivo = option(args, QStringLiteral("--arquivo"), arquivoFilaDaPasta(pasta));
+            if (arquivo.isEmpty())
+                throw Erro(QStringLiteral("A pasta %1 não diz onde fica a fila (pastas/dados ou integracao/fila_arquivo); use --arquivo").arg(pasta));
+            if (args.contains(QStringLiteral("--reenviar-recusados")) || args.contains(QStringLiteral("--descartar"))) {
+                // IT's decision on a refused item: send it again (all, or one id), or drop it for good.
+                integracao::FilaRastreabilidade fila(arquivo);
+                if (args.contains(QStringLiteral("--descartar"))) {
+                    const qint64 id = option(args, QStringLiteral("--descartar"), QStringLiteral("0")).toLongLong();
+                    out << (fila.descarta(id) ? QStringLiteral("Item #%1 descartado: não será enviado.\n").arg(id)
+                                              : QStringLiteral("Nenhum item pendente ou recusado #%1.\n").arg(id));
+                } else {
+                    const int i = args.indexOf(QStringLiteral("--reenviar-recusados"));
+                    const qint64 id = i + 1 < args.size() && !args[i + 1].startsWith(u'-') ? args[i + 1].toLongLong() : 0;
+                    out << "Recusados de volta à fila: " << fila.reenviaRecusados(id) << "\n";
+                }
+            }
             if (args.contains(QStringLiteral("--reenviar"))) {
                 int enviados = 0;
+                // Each item's payload is built now, from the side as it is.
+                regras::Rastreabilidade::defineMontadorDaFila();
                 integracao::reenviaFila(arquivo, f.conexao(), enviados);
                 if (enviados < 0)
                     out << "A estação está com a fila aberta: os pendentes foram antecipados e ela os envia em instantes.\n";

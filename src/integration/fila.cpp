@@ -333,7 +333,7 @@ void FilaRastreabilidade::marcaIniciado(qint64 id, const QString &identificador)
             {textoDe(QDateTime::currentDateTime()), identificador, id});
 }
 
-int FilaRastreabilidade::marcaEnviado(const ItemFila &item, qint64 ate)
+QList<qint64> FilaRastreabilidade::marcaEnviado(const ItemFila &item, qint64 ate)
 {
     QSqlDatabase db = QSqlDatabase::database(m_nome, false);
     if (!db.transaction())
@@ -342,13 +342,16 @@ int FilaRastreabilidade::marcaEnviado(const ItemFila &item, qint64 ate)
         const QString agora = textoDe(QDateTime::currentDateTime());
         executa(QStringLiteral("UPDATE FILA SET ESTADO = 'enviado', ENVIADO = ?, PROXIMA = NULL, INICIADO = NULL WHERE ID = ?"),
                 {agora, item.id});
-        int cobertos = 0;
-        if (item.registro.isValid() && !item.registro.isNull())
-            cobertos = altera(QStringLiteral("UPDATE FILA SET ESTADO = 'substituido', ENVIADO = ?, PROXIMA = NULL, ULTIMA_FALHA = ? "
-                                             "WHERE ESTADO = 'pendente' AND ID <> ? AND ID <= ? AND OPERACAO = ? AND REGISTRO = ? "
-                                             "AND BANDA = ? AND DIF = ? AND EMPRESA = ? AND PAYLOAD = ''"),
-                              {agora, QStringLiteral("Enviado com o item #%1").arg(item.id), item.id, ate, nomeDaOperacao(item.operacao),
-                               item.registro, item.banda, item.dif ? 1 : 0, item.empresa});
+        QList<qint64> cobertos;
+        if (item.registro.isValid() && !item.registro.isNull()) {
+            const QString mesmoLado = QStringLiteral("WHERE ESTADO = 'pendente' AND ID <> ? AND ID <= ? AND OPERACAO = ? AND REGISTRO = ? "
+                                                     "AND BANDA = ? AND DIF = ? AND EMPRESA = ? AND PAYLOAD = ''");
+            const QVariantList valores = {item.id, ate, nomeDaOperacao(item.operacao), item.registro, item.banda, item.dif ? 1 : 0, item.empresa};
+            for (const ItemFila &i : lista(mesmoLado, valores))
+                cobertos << i.id;
+            executa(QStringLiteral("UPDATE FILA SET ESTADO = 'substituido', ENVIADO = ?, PROXIMA = NULL, ULTIMA_FALHA = ? ") + mesmoLado,
+                    QVariantList{agora, QStringLiteral("Enviado com o item #%1").arg(item.id)} + valores);
+        }
         if (!db.commit())
             throw erroDaFila(m_arquivo, db.lastError().text());
         return cobertos;
@@ -466,8 +469,11 @@ QString recuperaFilaDanificada(const QString &arquivo)
             falha = db.lastError().text();
         } else {
             QSqlQuery q(db);
-            if (!q.exec(QStringLiteral("PRAGMA quick_check")) || !q.next())
-                falha = q.lastError().text();
+            if (!q.exec(QStringLiteral("PRAGMA quick_check")) || !q.next()) {
+                falha = q.lastError().text().trimmed();
+                if (falha.isEmpty())
+                    falha = QStringLiteral("o arquivo não pôde ser lido");
+            }
             else if (q.value(0).toString() != u"ok")
                 falha = q.value(0).toString();
             q.finish();
@@ -566,9 +572,12 @@ ResultadoPassagem enviaPendentes(FilaRastreabilidade &fila, db::Connection &cone
                                  const std::function<bool()> &parar)
 {
     ResultadoPassagem r;
+    QSet<qint64> cobertos; // closed by the send of an earlier item of the same side
     for (ItemFila item : fila.pendentes()) {
         if (parar && parar())
             break;
+        if (cobertos.contains(item.id))
+            continue;
         const QDateTime agora = QDateTime::currentDateTime();
         if (item.proxima.isValid() && item.proxima > agora) {
             // The service was down at this item's last try: the ones behind
@@ -608,7 +617,8 @@ ResultadoPassagem enviaPendentes(FilaRastreabilidade &fila, db::Connection &cone
                                  item.identificador, falha);
         }
         if (enviado) {
-            fila.marcaEnviado(item, ate);
+            for (qint64 id : fila.marcaEnviado(item, ate))
+                cobertos.insert(id);
             ++r.enviados;
             continue;
         }
@@ -685,10 +695,11 @@ bool arquivoDanificado(const QString &mensagem)
     return m.contains(QLatin1String("malformed")) || m.contains(QLatin1String("not a database")) || m.contains(QLatin1String("corrupt"));
 }
 
-void recupera(const QString &arquivo)
+// At a start the notice is what this start found; the sender keeps it.
+void recupera(const QString &arquivo, bool inicio = false)
 {
     const QString aviso = recuperaFilaDanificada(arquivo);
-    if (aviso.isEmpty())
+    if (aviso.isEmpty() && !inicio)
         return;
     QMutexLocker l(&g_travaEstado);
     g_aviso = aviso;
@@ -805,7 +816,7 @@ void iniciaRemetente()
         return;
     paraRemetente();
     const QString arquivo = arquivoFila();
-    recupera(arquivo);
+    recupera(arquivo, true);
     // What is waiting shows at once, before the first round ends.
     try {
         FilaRastreabilidade fila(arquivo);

@@ -136,8 +136,9 @@ public:
     QList<ItemFila> todos();
     qint64 ultimoId();
     void marcaIniciado(qint64 id, const QString &identificador);
-    // Sent; the pending items of the same side queued up to `ate` go with it.
-    int marcaEnviado(const ItemFila &item, qint64 ate);
+    // Sent; the pending items of the same side queued up to `ate` are closed
+    // with it (their ids returned).
+    QList<qint64> marcaEnviado(const ItemFila &item, qint64 ate);
     void marcaFalha(qint64 id, const QString &falha, const QDateTime &proxima, bool semResposta);
     void marcaRecusado(qint64 id, const QString &falha);
     void marcaVazio(qint64 id);
