@@ -450,9 +450,12 @@ private slots:
         QCOMPARE(dialogs::tomaUltimoSom(), QStringLiteral("ok"));
     }
 
-    // The host killed with items queued: after its restart they reach the
-    // service, none lost; what was confirmed before the kill never goes again.
-    void hospedeiroMortoEReiniciado()
+    // The host killed while items are being sent (the service slow, a send
+    // in flight): after its restart every item reaches the service; what was
+    // confirmed before the kill never goes again. The one in flight may
+    // reach it twice (delivery is at least once), and its second send has a
+    // log row of its own naming the interrupted attempt.
+    void hospedeiroMortoDuranteEnvio()
     {
         ligaFila();
         estacaoComo(QStringLiteral("PORTA_IMPRESSORA_1"), QStringLiteral("LPT1"));
@@ -478,52 +481,66 @@ private slots:
             return p;
         };
         auto gravado = [&](const dbtool::LadoLivre &l) {
-            const QString coluna = l.banda == u"B" ? QStringLiteral("CLASSIFICADO_BANDA_B") : QStringLiteral("CLASSIFICADO");
-            return fx().scalar(QStringLiteral("SELECT NVL(%1, 0) FROM KORVA_PEC.REGISTRO_ABATE WHERE ID_REGISTRO_ABATE = :R").arg(coluna),
+            return fx().scalar(QStringLiteral("SELECT NVL(CLASSIFICADO, 0) FROM KORVA_PEC.REGISTRO_ABATE WHERE ID_REGISTRO_ABATE = :R"),
                                {{QStringLiteral("R"), l.idRegistro}})
                        .toInt()
                 == 1;
         };
-        // A whole carcass goes out as bandas 1 and 2, queued after the
-        // commit: each read waits for its two items too.
-        int itens = 0;
-        auto le = [&](const dbtool::LadoLivre &l) {
-            pty->enviar(l.codigo.toLatin1() + "\r");
-            QTRY_VERIFY_WITH_TIMEOUT(gravado(l), 20000);
-            itens += 2;
-            QTRY_COMPARE_WITH_TIMEOUT(int(itensDaFila().size()), itens, 20000);
+        auto emEnvio = [&] {
+            for (const integracao::ItemFila &i : integracao::FilaRastreabilidade(arquivo()).pendentes())
+                if (i.iniciado.isValid())
+                    return true;
+            return false;
         };
 
         auto primeiro = hospedeiro();
         // Two sides with the service answering: sent and confirmed.
-        le(lados[0]);
-        le(lados[1]);
+        for (int i = 0; i < 2; ++i) {
+            pty->enviar(lados[i].codigo.toLatin1() + "\r");
+            QTRY_VERIFY_WITH_TIMEOUT(gravado(lados[i]), 20000);
+        }
         QTRY_COMPARE_WITH_TIMEOUT(pendentes(), 0, 15000);
         const QStringList confirmados = recebidos();
-        QVERIFY(!confirmados.isEmpty());
-        // Three with the service down: queued, tried, failed.
-        servicoFora(true);
-        for (int i = 2; i < 5; ++i)
-            le(lados[i]);
-        QTRY_VERIFY_WITH_TIMEOUT(linhasLog(QStringLiteral("Falha na Execução")) >= 3, 15000);
-        const int naFila = pendentes();
-        QCOMPARE(naFila, 6);
+        QCOMPARE(confirmados.size(), 4);
+        // Three more with each answer taking 700 ms (within the 1 s bound):
+        // killed with a send on the wire.
+        sim::ModoSimulador lento;
+        lento.atrasoMs = 700;
+        ecotrace->servico().defineModo(lento);
+        for (int i = 2; i < 5; ++i) {
+            pty->enviar(lados[i].codigo.toLatin1() + "\r");
+            QTRY_VERIFY_WITH_TIMEOUT(gravado(lados[i]), 20000);
+        }
+        QTRY_VERIFY_WITH_TIMEOUT(emEnvio(), 15000);
+        QTest::qWait(300); // the request is at the service, its answer not yet back
         primeiro->kill();
         QVERIFY(primeiro->waitForFinished(10000));
-        QCOMPARE(pendentes(), naFila);
+        const int naFila = pendentes();
+        QVERIFY2(naFila > 0 && naFila <= 6, qPrintable(QString::number(naFila)));
+        QVERIFY(emEnvio());
+        const int linhasAntes = linhasLog(QStringLiteral("Falha na Execução"));
 
-        // Restarted with the service back.
-        servicoFora(false);
+        // Restarted with the service back to normal.
+        ecotrace->servico().defineModo(sim::ModoSimulador());
         auto segundo = hospedeiro();
         QTRY_COMPARE_WITH_TIMEOUT(pendentes(), 0, 20000);
         QTest::qWait(500);
         segundo->kill();
         QVERIFY(segundo->waitForFinished(10000));
         const QStringList todos = recebidos();
-        semDuplicados(todos);
-        QCOMPARE(todos, itensDaFila());
         QCOMPARE(todos.mid(0, confirmados.size()), confirmados);
-        QCOMPARE(todos.size(), confirmados.size() + naFila);
+        // Every item of the queue reached the service; the only repeat is
+        // the one on the wire at the kill.
+        QStringList unicos = todos;
+        unicos.removeDuplicates();
+        QCOMPARE(unicos, itensDaFila());
+        QCOMPARE(unicos.size(), 10);
+        QVERIFY(todos.size() - unicos.size() <= 1);
+        // The interrupted attempt's own row.
+        QCOMPARE(linhasLog(QStringLiteral("Falha na Execução")), linhasAntes + 1);
+        QCOMPARE(fx().scalar(QStringLiteral("SELECT COUNT(*) FROM KORVA_MAT.INTEGRACAO_LOG WHERE MENSAGEM_RETORNO LIKE 'Envio interrompido em %'"))
+                     .toInt(),
+                 1);
     }
 };
 
