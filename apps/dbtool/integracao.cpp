@@ -49,9 +49,6 @@ QString arquivoFilaDaPasta(const QString &pasta)
     if (!arquivo.isEmpty())
         return arquivo;
     // The station's queue as the library names it on this machine.
-    const QString dados = s.value(QStringLiteral("pastas/dados")).toString();
-    if (dados.isEmpty())
-        return {};
     platform::definirArquivoConfiguracao(QDir(pasta).filePath(QStringLiteral("classificacaofinal.ini")));
     const QString nome = integracao::arquivoFila();
     platform::definirArquivoConfiguracao(QString());

@@ -230,8 +230,6 @@ int main(int argc, char **argv)
             out << ultimasIntegracoes(f, option(args, QStringLiteral("--quantos"), QStringLiteral("10")).toInt());
         } else if (cmd == u"fila") {
             const QString arquivo = option(args, QStringLiteral("--arquivo"), arquivoFilaDaPasta(pasta));
-            if (arquivo.isEmpty())
-                throw Erro(QStringLiteral("A pasta %1 não diz onde fica a fila (pastas/dados ou integracao/fila_arquivo); use --arquivo").arg(pasta));
             if (args.contains(QStringLiteral("--reenviar-recusados")) || args.contains(QStringLiteral("--descartar"))) {
                 // IT's decision on a refused item: send it again (all, or one id), or drop it for good.
                 integracao::FilaRastreabilidade fila(arquivo);

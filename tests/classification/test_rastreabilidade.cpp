@@ -11,6 +11,7 @@
 #include "ui/operador.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
@@ -481,6 +482,33 @@ private slots:
         esquece();
         gravaLado(*t, QStringLiteral("1051"), QStringLiteral("A"));
         verificaLinhaSegue(*t, QStringLiteral("1051"), QStringLiteral("A"));
+    }
+
+    // A slow service in the save: the screen says what it waits for while
+    // it waits (painted, as the event loop is blocked) and hides it after.
+    void esperaPeloServicoAparece()
+    {
+        sim::ModoSimulador lento;
+        lento.atrasoMs = 800;
+        ecotrace->servico().defineModo(lento);
+        auto t = abrir();
+        esquece();
+        struct Observa : QObject {
+            QStringList vistos;
+            bool eventFilter(QObject *o, QEvent *e) override
+            {
+                if (e->type() == QEvent::Paint)
+                    vistos << static_cast<QLabel *>(o)->text();
+                return false;
+            }
+        } observa;
+        t->lblAguardando->installEventFilter(&observa);
+        gravaLado(*t, QStringLiteral("1050"), QStringLiteral("A"));
+        t->lblAguardando->removeEventFilter(&observa);
+        verificaLinhaSegue(*t, QStringLiteral("1050"), QStringLiteral("A"));
+        QVERIFY2(observa.vistos.contains(QStringLiteral("Aguardando o serviço de rastreabilidade... 0 s")), qPrintable(observa.vistos.join(u'|')));
+        QVERIFY(!t->lblAguardando->isVisible());
+        QCOMPARE(recebidos(kClassificacao).size(), 1);
     }
 
     // An API address without a port, with a path after it, or with user
