@@ -7,7 +7,8 @@
 // identification. Last, the save's own send against the station's queue
 // (integracao/envio = fila) with the service down and slow, how long the
 // queue takes to empty once the service is back, and the screen's close
-// (which waits for the sender thread).
+// (which waits for the sender thread); then the queue with one item the
+// service refuses forever (parked; the others delivered).
 //   bench_rastreabilidade [--carcacas N] [--lentas N]
 //     --carcacas N  carcasses (sides A and B) per fast scenario (default 30)
 //     --lentas N    carcasses per scenario with the service down or slow (default 3)
@@ -150,6 +151,18 @@ public:
         const double fechou = relogio.nsecsElapsed() / 1e6;
         std::printf("  fila com %d pendentes esvaziada em %.0f ms depois da volta do serviço; fechar a tela esperou o remetente %.1f ms\n",
                     antes, esvaziou, fechou);
+        std::printf("  no arquivo: %d enviados (últimos 30 dias), %d recusados\n", int(fila.enviados(1000000).size()),
+                    int(fila.recusados().size()));
+    }
+
+    // The slaughter sequence of the next carcass a scenario will save.
+    int proximaSequencia()
+    {
+        return livres.isEmpty() ? 0
+                                : fx().scalar(QStringLiteral("SELECT MIN(SEQUENCIA_ABATE) FROM KORVA_PEC.REGISTRO_ABATE WHERE CODIGO_EMPRESA = 1 "
+                                                             "AND DATA_ABATE = :D AND SUBSTR(CRACHA, 1, 4) = :C"),
+                                              {{QStringLiteral("D"), hoje}, {QStringLiteral("C"), livres.first()}})
+                                      .toInt();
     }
 
     sim::ServicoEmThread ecotrace{sim::TipoServico::EcoTrace};
@@ -273,6 +286,25 @@ int main(int argc, char **argv)
     modo(bancada.ecotrace, false, 0);
     bancada.esvazia();
     bancada.cenario(QStringLiteral("fila, simulador respondendo"), carcacas);
+    bancada.esvazia();
+
+    // One item the service refuses forever (a 200 with "success" false): it
+    // is parked, the others go, and the save does not wait for any of it.
+    std::printf("\nFila com um item recusado para sempre (a primeira carcaça do cenário):\n");
+    {
+        sim::ModoSimulador m;
+        m.recusaSequencia = bancada.proximaSequencia();
+        bancada.ecotrace.servico().defineModo(m);
+    }
+    bancada.cenario(QStringLiteral("fila, um item recusado"), carcacas);
+    bancada.esvazia();
+    {
+        sim::ModoSimulador m;
+        m.recusaSequencia = bancada.proximaSequencia();
+        m.recusaStatus = 422;
+        bancada.ecotrace.servico().defineModo(m);
+    }
+    bancada.cenario(QStringLiteral("fila, um item com erro 422 em toda rodada"), carcacas);
     bancada.esvazia();
     return 0;
 }

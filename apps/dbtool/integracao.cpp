@@ -1,6 +1,7 @@
 #include "dbtool/integracao.h"
 
 #include "integration/fila.h"
+#include "platform/configuracao.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -47,22 +48,35 @@ QString arquivoFilaDaPasta(const QString &pasta)
     const QString arquivo = s.value(QStringLiteral("integracao/fila_arquivo")).toString();
     if (!arquivo.isEmpty())
         return arquivo;
-    const QString trabalho = s.value(QStringLiteral("pastas/trabalho"), QDir(pasta).filePath(QStringLiteral("trabalho"))).toString();
-    return QDir(trabalho).filePath(QStringLiteral("FilaRastreabilidade.db"));
+    // The station's queue as the library names it on this machine.
+    platform::definirArquivoConfiguracao(QDir(pasta).filePath(QStringLiteral("classificacaofinal.ini")));
+    const QString nome = integracao::arquivoFila();
+    platform::definirArquivoConfiguracao(QString());
+    return nome;
 }
 
 QString listaFila(const QString &arquivo, int enviados)
 {
+    QString out;
+    // A damaged file is moved aside and its readable items recovered, as the station does.
+    const QString recuperacao = integracao::recuperaFilaDanificada(arquivo);
+    if (!recuperacao.isEmpty())
+        out += QStringLiteral("ATENÇÃO: ") + recuperacao + u'\n';
+    for (const QString &d : integracao::filasDanificadas(arquivo))
+        out += QStringLiteral("ATENÇÃO: fila danificada guardada em %1 (confira o que ela tinha no log de integração)\n").arg(d);
     if (!QFileInfo::exists(arquivo))
-        return QStringLiteral("Fila de rastreabilidade %1: não existe (a estação nunca enfileirou).\n").arg(arquivo);
+        return out + QStringLiteral("Fila de rastreabilidade %1: não existe (a estação nunca enfileirou).\n").arg(arquivo);
     integracao::FilaRastreabilidade fila(arquivo);
     const QList<integracao::ItemFila> pendentes = fila.pendentes();
+    const QList<integracao::ItemFila> recusados = fila.recusados();
     auto data = [](const QDateTime &d) { return d.isValid() ? d.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss")) : QStringLiteral("-"); };
     auto linha = [&](const integracao::ItemFila &i) {
         const QString operacao = i.operacao == TIntegracao::tiPesoResgate ? QStringLiteral("AtualizaPesoResgate")
                                                                            : QStringLiteral("EnviaClassificacaoAbate");
         QString t = QStringLiteral("#%1  %2  %3  %4\n").arg(i.id).arg(data(i.criado), operacao, i.identificador);
-        if (i.enviado.isValid())
+        if (i.estado == integracao::estados::recusado)
+            t += QStringLiteral("    RECUSADO após %1 rodada(s): %2\n").arg(i.rodadas).arg(mascaraSegredos(i.ultimaFalha));
+        else if (i.enviado.isValid())
             t += QStringLiteral("    enviado em %1\n").arg(data(i.enviado));
         else if (i.rodadas > 0)
             t += QStringLiteral("    %1 rodada(s) sem sucesso; próxima tentativa %2; última falha: %3\n")
@@ -70,7 +84,7 @@ QString listaFila(const QString &arquivo, int enviados)
                      .arg(data(i.proxima), mascaraSegredos(i.ultimaFalha));
         return t;
     };
-    QString out = QStringLiteral("Fila de rastreabilidade %1: %2 pendente(s)\n").arg(arquivo).arg(pendentes.size());
+    out += QStringLiteral("Fila de rastreabilidade %1: %2 pendente(s), %3 recusado(s)\n").arg(arquivo).arg(pendentes.size()).arg(recusados.size());
     if (enviados > 0) {
         const QList<integracao::ItemFila> ja = fila.enviados(enviados);
         out += QStringLiteral("Últimos enviados (%1):\n").arg(ja.size());
@@ -81,6 +95,11 @@ QString listaFila(const QString &arquivo, int enviados)
     }
     for (const auto &i : pendentes)
         out += linha(i);
+    if (!recusados.isEmpty()) {
+        out += QStringLiteral("Recusados pelo serviço (não seguram os outros; reenvie com --reenviar-recusados [ID] ou descarte com --descartar ID):\n");
+        for (const auto &i : recusados)
+            out += linha(i);
+    }
     return out;
 }
 

@@ -18,12 +18,13 @@ void defineClassificacaoAutomatica(Fixture &f, int empresa, bool ligada);
 QString ultimasIntegracoes(Fixture &f, int quantos);
 
 // The station's traceability queue of a demo folder: the file its settings
-// file names (integracao/fila_arquivo, else the working folder's
-// FilaRastreabilidade.db).
+// file names (integracao/fila_arquivo), else the one the library uses on
+// this machine with those settings (the station's data folder).
 QString arquivoFilaDaPasta(const QString &pasta);
 
-// The items still to send, oldest first, and the last `enviados` sent ones:
-// id, when queued, operation, item, failed rounds, next try, last failure.
+// The items still to send, oldest first, the refused ones, and the last
+// `enviados` sent ones: id, when queued, operation, item, failed rounds,
+// next try, last failure. A damaged file is recovered first and named.
 QString listaFila(const QString &arquivo, int enviados);
 
 // A log text with the values of password and token members, and bearer

@@ -8,7 +8,7 @@
 //   korva-db linha <pasta> [--empresa N] [--ritmo SEGUNDOS] [--limite N] [--leitor ARQ] [--impressoras PASTA]
 //   korva-db modo-ia <pasta> [--empresa N] [--desligar]
 //   korva-db integracao <pasta> [--quantos N]
-//   korva-db fila <pasta> [--arquivo ARQ] [--enviados N] [--reenviar]
+//   korva-db fila <pasta> [--arquivo ARQ] [--enviados N] [--reenviar] [--reenviar-recusados [ID]] [--descartar ID]
 //   korva-db verificar <conexão>   (sqlite:<pasta>, odbc:<dsn> or an Oracle net service name;
 //                                   user and passwords from KORVA_USUARIO, KORVA_SENHA and
 //                                   KORVA_SENHA_PAPEL, or from the folder's credenciais.ini)
@@ -25,6 +25,7 @@
 #include "db/embedded/diarios.h"
 #include "db/embedded/setup.h"
 #include "integration/fila.h"
+#include "regras/rastreabilidade.h"
 #include "platform/arquivos.h"
 #include "platform/estacao.h"
 
@@ -67,6 +68,7 @@ static void gravarConfiguracaoDemo(const QString &pasta, const Credenciais &c, c
         s.setValue(QStringLiteral("portas/PRN"), QStringLiteral("tcp://127.0.0.1:9103"));
         s.setValue(QStringLiteral("portas/TSPRN"), QDir(pasta).filePath(QStringLiteral("spooler.pdf")));
         s.setValue(QStringLiteral("pastas/trabalho"), QDir(pasta).filePath(QStringLiteral("trabalho")));
+        s.setValue(QStringLiteral("pastas/dados"), QDir(pasta).filePath(QStringLiteral("dados")));
     }
     platform::gravaArquivoPrivado(QDir(pasta).filePath(QStringLiteral("conexao.txt")),
                                   QStringLiteral("SERVER NAME=sqlite:%1\nUSER NAME=%2\nPASSWORD=%3\nDEFAULT COMPANY=1\n")
@@ -323,8 +325,23 @@ int main(int argc, char **argv)
             out << ultimasIntegracoes(f, option(args, QStringLiteral("--quantos"), QStringLiteral("10")).toInt());
         } else if (cmd == u"fila") {
             const QString arquivo = option(args, QStringLiteral("--arquivo"), arquivoFilaDaPasta(pasta));
+            if (args.contains(QStringLiteral("--reenviar-recusados")) || args.contains(QStringLiteral("--descartar"))) {
+                // IT's decision on a refused item: send it again (all, or one id), or drop it for good.
+                integracao::FilaRastreabilidade fila(arquivo);
+                if (args.contains(QStringLiteral("--descartar"))) {
+                    const qint64 id = option(args, QStringLiteral("--descartar"), QStringLiteral("0")).toLongLong();
+                    out << (fila.descarta(id) ? QStringLiteral("Item #%1 descartado: não será enviado.\n").arg(id)
+                                              : QStringLiteral("Nenhum item pendente ou recusado #%1.\n").arg(id));
+                } else {
+                    const int i = args.indexOf(QStringLiteral("--reenviar-recusados"));
+                    const qint64 id = i + 1 < args.size() && !args[i + 1].startsWith(u'-') ? args[i + 1].toLongLong() : 0;
+                    out << "Recusados de volta à fila: " << fila.reenviaRecusados(id) << "\n";
+                }
+            }
             if (args.contains(QStringLiteral("--reenviar"))) {
                 int enviados = 0;
+                // Each item's payload is built now, from the side as it is.
+                regras::Rastreabilidade::defineMontadorDaFila();
                 integracao::reenviaFila(arquivo, f.conexao(), enviados);
                 if (enviados < 0)
                     out << "A estação está com a fila aberta: os pendentes foram antecipados e ela os envia em instantes.\n";

@@ -73,7 +73,9 @@ QJsonObject ModoSimulador::paraJson() const
                        {QStringLiteral("tokenSemCampo"), tokenSemCampo},
                        {QStringLiteral("semData"), semData},
                        {QStringLiteral("gradingId"), gradingId},
-                       {QStringLiteral("gradingName"), gradingName}};
+                       {QStringLiteral("gradingName"), gradingName},
+                       {QStringLiteral("recusaSequencia"), recusaSequencia},
+                       {QStringLiteral("recusaStatus"), recusaStatus}};
 }
 
 void ModoSimulador::aplica(const QJsonObject &a)
@@ -99,6 +101,8 @@ void ModoSimulador::aplica(const QJsonObject &a)
     inteiro("gradingId", gradingId);
     if (a.contains(QLatin1String("gradingName")))
         gradingName = a.value(QLatin1String("gradingName")).toString();
+    inteiro("recusaSequencia", recusaSequencia);
+    inteiro("recusaStatus", recusaStatus);
 }
 
 QString ModoSimulador::leArgumentos(const QStringList &args)
@@ -145,6 +149,12 @@ QString ModoSimulador::leArgumentos(const QStringList &args)
         } else if (a == u"--grading-name") {
             if (!valor(gradingName))
                 return QStringLiteral("--grading-name pede o texto");
+        } else if (a == u"--recusa-sequencia") {
+            if (!numero(recusaSequencia))
+                return QStringLiteral("--recusa-sequencia pede um número");
+        } else if (a == u"--recusa-status") {
+            if (!numero(recusaStatus))
+                return QStringLiteral("--recusa-status pede o código HTTP");
         } else if (a == u"--porta" || a == u"--controle" || a == u"--registro") {
             ++i; // read by executaSimulador
         } else if (a == u"--tls") {
@@ -335,15 +345,18 @@ QString ServicoSimulado::verificaToken(const QString &token) const
 ServicoSimulado::Resposta ServicoSimulado::respondeEcoTrace(Requisicao &r, const PedidoHttp &pedido,
                                                              const ModoSimulador &modo)
 {
-    if (r.caminho == u"/Ecotrace/Autenticacao") {
+    // A service published under a path of its own ("/api/Ecotrace/..."):
+    // its resources are the same.
+    const QString caminho = r.caminho.mid(qMax<qsizetype>(0, r.caminho.indexOf(QLatin1String("/Ecotrace/"))));
+    if (caminho == u"/Ecotrace/Autenticacao") {
         if (r.metodo != u"POST")
             return {405, json({{QStringLiteral("error"), QStringLiteral("Método não permitido")}})};
         return emiteToken(pedido.corpo, modo);
     }
-    const QString nome = r.caminho.section(u'/', 2);
+    const QString nome = caminho.section(u'/', 2);
     const char *metodo = nullptr;
     for (const auto &recurso : kRecursosServico)
-        if (recurso.api == kApiEcoTrace && r.caminho.startsWith(QLatin1String("/Ecotrace/")) && nome == QLatin1String(recurso.nome))
+        if (recurso.api == kApiEcoTrace && caminho.startsWith(QLatin1String("/Ecotrace/")) && nome == QLatin1String(recurso.nome))
             metodo = recurso.metodo;
     if (!metodo)
         return {404, json({{QStringLiteral("error"), QStringLiteral("Recurso não encontrado: ") + r.caminho}})};
@@ -381,9 +394,16 @@ ServicoSimulado::Resposta ServicoSimulado::respondeEcoTrace(Requisicao &r, const
     }
     if (nome != u"CancelaPesoMorto") {
         QJsonParseError erro{};
-        QJsonDocument::fromJson(pedido.corpo, &erro);
+        const QJsonDocument doc = QJsonDocument::fromJson(pedido.corpo, &erro);
         if (erro.error != QJsonParseError::NoError)
             return {400, json({{QStringLiteral("error"), QStringLiteral("JSON inválido: ") + erro.errorString()}})};
+        // One item the service always refuses (a closed lot, a sequence it does not know).
+        if (modo.recusaSequencia && doc.object().value(QLatin1String("in_nr_sequencial")).toInt() == modo.recusaSequencia) {
+            const QString motivo = QStringLiteral("Sequencial %1 não pertence a lote aberto").arg(modo.recusaSequencia);
+            if (modo.recusaStatus)
+                return {modo.recusaStatus, json({{QStringLiteral("error"), motivo}})};
+            return {200, json({{QStringLiteral("msg"), motivo}, {QStringLiteral("success"), false}})};
+        }
     }
     return {200, json({{QStringLiteral("msg"), nome + QStringLiteral(" recebido")}, {QStringLiteral("success"), true}})};
 }
@@ -512,8 +532,10 @@ int executaSimulador(TipoServico tipo, int argc, char **argv)
                "       [--fora] [--lento MS] [--status N [--corpo TEXTO] [--falha-em operacoes|token|todos]]\n"
                "       [--token-recusado] [--token-sem-campo]\n"
                "       [--sem-data] [--grading-id N] [--grading-name TEXTO]\n"
+               "       [--recusa-sequencia N [--recusa-status N]]\n"
                "Controle (com --controle): GET/DELETE /requisicoes; GET/POST/DELETE /modo (JSON com os mesmos\n"
-               "interruptores: fora, atrasoMs, status, corpo, falhaEm, tokenRecusado, tokenSemCampo, semData, gradingId, gradingName).\n";
+               "interruptores: fora, atrasoMs, status, corpo, falhaEm, tokenRecusado, tokenSemCampo, semData, gradingId, gradingName,\n"
+               "recusaSequencia, recusaStatus).\n";
         return 0;
     }
     auto opcao = [&](const char *nome, const QString &padrao) {

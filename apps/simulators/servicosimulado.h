@@ -42,6 +42,8 @@ struct ModoSimulador {
     bool semData = false;       // --sem-data: the quality answer lacks "data"
     int gradingId = 0;          // --grading-id N: the grading answered (0: from the sequence)
     QString gradingName;        // --grading-name TEXTO
+    int recusaSequencia = 0;    // --recusa-sequencia N: an operation whose in_nr_sequencial is N is refused
+    int recusaStatus = 0;       // --recusa-status N: ... with status N and an "error" (0: 200 with "success" false)
 
     QJsonObject paraJson() const;
     void aplica(const QJsonObject &alteracoes); // only the members present change

@@ -394,11 +394,21 @@ void FormClassificacaoFinal::mostraPorta(QComboBox *lista, const QString &porta)
 
 void FormClassificacaoFinal::MostraEsperaBanco(int segundos)
 {
+    mostraAguardando(QStringLiteral("Aguardando outra estação liberar o banco de dados... %1 s").arg(segundos), segundos);
+}
+
+void FormClassificacaoFinal::MostraEsperaServico(const QString &oQue, int segundos)
+{
+    mostraAguardando(QStringLiteral("Aguardando %1... %2 s").arg(oQue).arg(segundos), segundos);
+}
+
+void FormClassificacaoFinal::mostraAguardando(const QString &texto, int segundos)
+{
     if (segundos < 0) {
         lblAguardando->hide();
         return;
     }
-    lblAguardando->setText(QStringLiteral("Aguardando outra estação liberar o banco de dados... %1 s").arg(segundos));
+    lblAguardando->setText(texto);
     lblAguardando->show();
     // The wait blocks the event loop: paint now, so the screen does not look frozen.
     lblAguardando->repaint();
@@ -515,16 +525,26 @@ void FormClassificacaoFinal::mostraCamara(const db::RowSet &camara)
 
 void FormClassificacaoFinal::mostraFila(const integracao::EstadoFila &e, int alertaMinutos)
 {
-    lblRastreabilidade->setText(e.pendentes == 1 ? QStringLiteral("Rastreabilidade: 1 pendente")
-                                                 : QStringLiteral("Rastreabilidade: %1 pendentes").arg(e.pendentes));
-    const bool atrasada = e.pendentes > 0 && e.maisAntigo.isValid()
-        && e.maisAntigo.secsTo(QDateTime::currentDateTime()) > qint64(alertaMinutos) * 60;
+    QString texto = e.pendentes == 1 ? QStringLiteral("Rastreabilidade: 1 pendente") : QStringLiteral("Rastreabilidade: %1 pendentes").arg(e.pendentes);
+    if (e.recusados > 0)
+        texto += e.recusados == 1 ? QStringLiteral(", 1 recusado") : QStringLiteral(", %1 recusados").arg(e.recusados);
+    if (!e.aviso.isEmpty())
+        texto += QStringLiteral(" (fila danificada guardada)");
+    lblRastreabilidade->setText(texto);
+    const bool atrasada = (e.pendentes > 0 && e.maisAntigo.isValid()
+                           && e.maisAntigo.secsTo(QDateTime::currentDateTime()) > qint64(alertaMinutos) * 60)
+        || e.recusados > 0 || !e.aviso.isEmpty();
     lblRastreabilidade->setProperty("atrasada", atrasada);
+    lblRastreabilidade->setProperty("recusados", e.recusados);
     lblRastreabilidade->setStyleSheet(atrasada ? QStringLiteral("QLabel { color: #E00000; font-weight: bold; }") : QString());
     QString dica = e.pendentes > 0 ? QStringLiteral("Mais antigo na fila: ") + QLocale().toString(e.maisAntigo, QLocale::ShortFormat)
                                    : QStringLiteral("Nada a enviar");
     if (e.pendentes > 0 && !e.ultimaFalha.isEmpty())
         dica += QStringLiteral("\nÚltima falha: ") + e.ultimaFalha;
+    if (e.recusados > 0)
+        dica += QStringLiteral("\nRecusados pelo serviço: o TI reenvia ou descarta com korva-db fila");
+    if (!e.aviso.isEmpty())
+        dica += u'\n' + e.aviso;
     lblRastreabilidade->setToolTip(dica);
 }
 

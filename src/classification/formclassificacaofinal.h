@@ -55,11 +55,13 @@ public:
     QLabel *lblCamara, *lblCapacidade, *lblEnderecado, *lblRestante, *lblUltimaSequencia;
     QLabel *lblEtiquetas;
     QLabel *lblAguardando; // shown while another station holds the database
-    // The station's traceability queue, in the tool bar's corner (queue mode only).
+    // The station's traceability queue, right of the printers' row (queue mode only).
     QLabel *lblRastreabilidade;
     QTimer *TimerRastreabilidade;
     // The wait for another station's lock: seconds so far, -1 when it is over.
     void MostraEsperaBanco(int segundos);
+    // The same for a service the screen waits for (traceability, automatic classification).
+    void MostraEsperaServico(const QString &oQue, int segundos);
     QProgressBar *Gauge1;
     QWidget *pnlClassificados;
     QTableView *DBGridClassificados, *DBGridAClassificar;
@@ -101,6 +103,8 @@ protected:
     void focaCracha();
     // A stored printer port shown in its list, whatever its name.
     static void mostraPorta(QComboBox *lista, const QString &porta);
+    // The waiting notice over the badge field; segundos < 0 takes it down.
+    void mostraAguardando(const QString &texto, int segundos);
 
     ui::ModeloRowSet *modeloCarcacas, *modeloClassificados, *modeloAClassificar, *modeloOcorrencias;
 };

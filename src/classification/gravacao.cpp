@@ -197,6 +197,8 @@ void TF_ClassificacaoFinal::encerraTransacao()
     if (vConfirmaTransacao) {
         try {
             cds_Registro.applyUpdates(-1);
+            // Queue mode: the side's items on disk before the commit.
+            reservaRastreabilidade();
             if (conexao.inTransaction())
                 conexao.commit();
         } catch (const Erro &e) {
@@ -212,6 +214,7 @@ void TF_ClassificacaoFinal::encerraTransacao()
             conexao.rollback();
         // The chamber panel was read inside the transaction: it would show the side undone.
         recarregaCamara();
+        cancelaReservaRastreabilidade();
         mostraMensagensAdiadas();
         m_adiaMensagens = false;
         return;

@@ -286,6 +286,10 @@ void TF_ClassificacaoFinal::FormShow()
         if (g_telaEspera)
             g_telaEspera->MostraEsperaBanco(segundos);
     };
+    integracao::defineAvisoEspera([](const QString &oQue, int segundos) {
+        if (g_telaEspera)
+            g_telaEspera->MostraEsperaServico(oQue, segundos);
+    });
     ui::protegido(this, [this] {
         try {
             // 1
@@ -498,7 +502,13 @@ void TF_ClassificacaoFinal::ConfiguraPaineisDireitos()
 
 void TF_ClassificacaoFinal::MostraFilaRastreabilidade()
 {
-    mostraFila(integracao::estadoFila(), m_alertaFilaMinutos);
+    const integracao::EstadoFila e = integracao::estadoFila();
+    mostraFila(e, m_alertaFilaMinutos);
+    // A damaged file is told once, in a box that closes by itself.
+    if (!e.aviso.isEmpty() && e.aviso != m_avisoFilaMostrado) {
+        m_avisoFilaMostrado = e.aviso;
+        ExibeMensagem(e.aviso, 12, true);
+    }
 }
 
 void TF_ClassificacaoFinal::FormClose()

@@ -10,6 +10,7 @@
 #include "regras/abertura.h"
 #include "regras/destinocamara.h"
 #include "regras/parametrosabate.h"
+#include "regras/rastreabilidade.h"
 #include "regras/recusa.h"
 #include "db/query.h"
 #include "devices/parametrizacaoperiferico.h"
@@ -152,6 +153,9 @@ private:
     void falhaDeBanco(const Erro &e);
     // Both hand-offs of a committed side; a failure is shown and logged, never raised.
     void entregaRastreabilidade();
+    // Queue mode: the side's items recorded before the commit, dropped after a rollback.
+    void reservaRastreabilidade();
+    void cancelaReservaRastreabilidade();
     void recarregaCamara();
     // Inside the transaction: the chamber still as the question saw it, and
     // the confirmed reasons written; raise when it changed meanwhile.
@@ -204,6 +208,8 @@ private:
     // uses that record as the operator left it instead of locating it again.
     QString m_crachaLocalizado;
     int m_alertaFilaMinutos = 5;
+    std::unique_ptr<regras::ReservaFila> m_reservaFila;
+    QString m_avisoFilaMostrado;
 
 public:
 

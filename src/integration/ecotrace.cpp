@@ -262,40 +262,53 @@ QString TFMXEcoTrace::FormataDataHoraLog(const QDateTime &AMomento)
     return AMomento.toString(QStringLiteral("dd/MM/yyyy  hh:mm:ss"));
 }
 
+// How the log reads an answer: whether it makes a row, its situation and message.
+TFMXEcoTrace::LeituraResposta TFMXEcoTrace::leResposta(const QString &ARecebido) const
+{
+    LeituraResposta l;
+    if (ARecebido.trimmed().isEmpty())
+        return l;
+    QString sucesso;
+    if (const auto objeto = integracao::lerObjetoJSON(ARecebido)) {
+        l.jsonRetorno = ARecebido;
+        if (objeto->contains(QLatin1String("msg")))
+            l.mensagem = integracao::textoDoMembro(*objeto, QStringLiteral("msg"));
+        else if (IsDBX())
+            l.mensagem = ARecebido;
+        else if (objeto->contains(QLatin1String("error")))
+            l.mensagem = integracao::textoDoMembro(*objeto, QStringLiteral("error"));
+        else
+            return l;
+        if (objeto->contains(QLatin1String("success"))) {
+            sucesso = integracao::textoDoMembro(*objeto, QStringLiteral("success"));
+        } else if (!IsDBX()) {
+            return l;
+        } else {
+            // Answers without "success" (the automatic classification's):
+            // a boolean "code" tells an error; otherwise the call worked.
+            const QJsonValue codigo = objeto->value(QLatin1String("code"));
+            sucesso = codigo.isBool() && codigo.toBool() ? QStringLiteral("false") : QStringLiteral("true");
+        }
+        if (sucesso.isEmpty())
+            sucesso = QStringLiteral("false");
+    } else {
+        l.mensagem = ARecebido;
+        sucesso = QStringLiteral("false");
+    }
+    l.grava = true;
+    l.falhou = sucesso.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0;
+    return l;
+}
+
 void TFMXEcoTrace::GravaLogIntegracao(const QString &AEnviado, const QString &ARecebido) noexcept
 {
     try {
-        if (ARecebido.trimmed().isEmpty())
+        const LeituraResposta l = leResposta(ARecebido);
+        if (!l.grava)
             return;
-        QVariant jsonRetorno;
-        QString mensagem, sucesso;
-        if (const auto objeto = integracao::lerObjetoJSON(ARecebido)) {
-            jsonRetorno = ARecebido;
-            if (objeto->contains(QLatin1String("msg")))
-                mensagem = integracao::textoDoMembro(*objeto, QStringLiteral("msg"));
-            else if (IsDBX())
-                mensagem = ARecebido;
-            else if (objeto->contains(QLatin1String("error")))
-                mensagem = integracao::textoDoMembro(*objeto, QStringLiteral("error"));
-            else
-                return;
-            if (objeto->contains(QLatin1String("success"))) {
-                sucesso = integracao::textoDoMembro(*objeto, QStringLiteral("success"));
-            } else if (!IsDBX()) {
-                return;
-            } else {
-                // Answers without "success" (the automatic classification's):
-                // a boolean "code" tells an error; otherwise the call worked.
-                const QJsonValue codigo = objeto->value(QLatin1String("code"));
-                sucesso = codigo.isBool() && codigo.toBool() ? QStringLiteral("false") : QStringLiteral("true");
-            }
-            if (sucesso.isEmpty())
-                sucesso = QStringLiteral("false");
-        } else {
-            mensagem = ARecebido;
-            sucesso = QStringLiteral("false");
-        }
-        const bool falhou = sucesso.compare(QLatin1String("false"), Qt::CaseInsensitive) == 0;
+        const QVariant jsonRetorno = l.jsonRetorno;
+        QString mensagem = l.mensagem;
+        const bool falhou = l.falhou;
         const QString situacao = falhou ? QStringLiteral("Falha na Execução") : QStringLiteral("Executada");
         QString identificador = Identificador;
         if (m_integracao == TIntegracao::tiCodigoDeBarra) {
@@ -339,18 +352,38 @@ void TFMXEcoTrace::despacha(TIntegracao tipo, const QString &recurso, const QStr
 
 bool TFMXEcoTrace::tentativas(TIntegracao tipo, const QString &recurso, const QString &payload, QString *ultimaFalha)
 {
+    m_resultado = ResultadoEnvio::Falhou;
     for (int tentativa = 0; tentativa < kTentativas; ++tentativa) {
         try {
             const QString token = tipo == TIntegracao::tiConsultaSequencialIA ? AutenticacaoExceptionEcoTraceMETODO_IA()
                                                                               : AutenticacaoExceptionEcoTraceMETODO();
             despacha(tipo, recurso, token, payload);
             GravaLogIntegracao(payload, MSGRetorno);
+            // A completed request whose answer the log reads as a failure
+            // (success false, no envelope, an empty answer) was refused:
+            // one row as for any completed request, no further attempt,
+            // and never reported as sent.
+            if (tipo != TIntegracao::tiConsultaSequencialIA) {
+                const LeituraResposta l = leResposta(MSGRetorno);
+                if (!l.grava || l.falhou) {
+                    m_ultimaFalha = l.mensagem.trimmed().isEmpty() ? QStringLiteral("O serviço respondeu sem confirmar o recebimento")
+                                                                   : QStringLiteral("Recusado pelo serviço: ") + l.mensagem;
+                    if (ultimaFalha)
+                        *ultimaFalha = m_ultimaFalha;
+                    m_resultado = ResultadoEnvio::Recusado;
+                    return false;
+                }
+            }
+            m_resultado = ResultadoEnvio::Enviado;
             return true;
         } catch (const std::exception &e) {
             const QString msg = integracao::mensagemDe(e);
             m_ultimaFalha = msg;
             if (ultimaFalha)
                 *ultimaFalha = msg;
+            m_resultado = (tipo == TIntegracao::tiConsultaSequencialIA ? m_rest.SemResposta() : m_http.SemResposta())
+                ? ResultadoEnvio::SemResposta
+                : ResultadoEnvio::Falhou;
             // Our writer gives the same text when a payload is parsed and
             // written again, so the payload is logged as it was sent.
             GravaLogIntegracao(payload, MontaRetornoFalha(msg));

@@ -44,6 +44,14 @@ enum class TIntegracao {
     tiConsultaSequencialIA,
 };
 
+// What the last send of an instance came to.
+enum class ResultadoEnvio {
+    Enviado,
+    Recusado,    // answered, and the answer is no acknowledgement (success false, no envelope)
+    SemResposta, // no HTTP answer: the service is down or unreachable
+    Falhou,      // answered with an error status, or failed before sending
+};
+
 class TFMXEcoTrace {
 public:
     // The host and port are accepted and not used: the address always comes
@@ -71,13 +79,15 @@ public:
     QString Servico() const { return m_servico; }
     // The message of the last failed attempt of this instance; empty while none failed.
     QString UltimaFalha() const { return m_ultimaFalha; }
+    ResultadoEnvio UltimoResultado() const { return m_resultado; }
     TIntegracao Integracao() const { return m_integracao; }
     TFMXRecursosAPI *RecursoAPI() const { return m_recursos.get(); }
     integracao::ClienteHttp &ClienteToken() { return m_http; }
     integracao::ClienteRest &ClienteRestIA() { return m_rest; }
 
     // Operations. They return false after three failed attempts (each one
-    // logged) and raise only when their resource is not registered or the
+    // logged) or at once after a refusal (a completed request whose answer
+    // the log reads as a failure: one row, no further attempt), and raise only when their resource is not registered or the
     // registry cannot be read; the correlation also raises after its third
     // failure and the dead-weight cancellation on a failed request.
     bool EnviaCorrelacionamentoAbateEcotraceMETODO(db::RowSet *ADataSet);
@@ -114,6 +124,13 @@ public:
     static QString FormataDataHoraLog(const QDateTime &AMomento);
 
 private:
+    struct LeituraResposta {
+        bool grava = false;  // makes a log row
+        bool falhou = false; // "Falha na Execução"
+        QString mensagem;
+        QVariant jsonRetorno;
+    };
+    LeituraResposta leResposta(const QString &ARecebido) const;
     db::Connection &conexao();
     TFMXRecursosAPI &registro();
     std::unique_ptr<TFMXAutenticacao> credenciais(qint64 idApi);
@@ -134,6 +151,7 @@ private:
     std::unique_ptr<TFMXRecursosAPI> m_recursos;
     QString m_servico;
     QString m_ultimaFalha;
+    ResultadoEnvio m_resultado = ResultadoEnvio::Falhou;
     TIntegracao m_integracao = TIntegracao::tiCorrelacionamento;
     integracao::ClienteHttp m_http;
     integracao::ClienteRest m_rest;

@@ -1,7 +1,6 @@
 #include "integration/entrega.h"
 
 #include "db/connection.h"
-#include "db/erros.h"
 #include "integration/autenticacao.h"
 
 namespace korva::integracao {
@@ -10,20 +9,22 @@ namespace {
 
 const QString kNomeApi = QStringLiteral("ECOTRACE");
 
-// The port of the API's address as a whole number. The conversion message
-// quotes the text after the first colon, which in an address with user
-// information is the password: that one gets a message of its own.
+// The port of the API's address as a number: the digits its port text
+// starts with ("18080/api" for an address with a path), else the scheme's
+// default. The client takes its address from the credentials and uses no
+// port of its own, so an address without a port, or with a path, never
+// blocks a hand-off.
 int portaDaApi(const TFMXAutenticacao &credenciais)
 {
-    try {
-        return credenciais.PortaInteira();
-    } catch (const Erro &) {
-        const qsizetype barras = credenciais.BASEURL.indexOf(QLatin1String("//"));
-        const QString autoridade = credenciais.BASEURL.mid(barras >= 0 ? barras + 2 : 0).section(u'/', 0, 0);
-        if (autoridade.contains(u'@'))
-            throw Erro(QStringLiteral("A porta da URL da API ECOTRACE não é um valor inteiro válido"));
-        throw;
-    }
+    const QString texto = credenciais.PORTA.trimmed();
+    qsizetype n = 0;
+    while (n < texto.size() && n < 5 && texto.at(n).isDigit())
+        ++n;
+    bool ok = false;
+    const int porta = texto.left(n).toInt(&ok);
+    if (ok && porta > 0 && porta < 65536)
+        return porta;
+    return credenciais.BASEURL.trimmed().startsWith(QLatin1String("https:"), Qt::CaseInsensitive) ? 443 : 80;
 }
 
 } // namespace
@@ -37,8 +38,8 @@ std::unique_ptr<TFMXEcoTrace> clienteEcoTrace(db::Connection &conexao, int empre
     return eco;
 }
 
-void registraFalhaEntrega(db::Connection &conexao, int empresa, const QString &rotina, const QString &recurso,
-                          const QString &identificador, const QString &mensagem) noexcept
+void registraLogEntrega(db::Connection &conexao, int empresa, const QString &recurso, const QString &identificador,
+                        const QString &enviado, const QString &mensagem) noexcept
 {
     try {
         TFMXEcoTrace eco;
@@ -50,10 +51,16 @@ void registraFalhaEntrega(db::Connection &conexao, int empresa, const QString &r
             // Not registered: the row names no resource.
         }
         eco.Identificador = identificador;
-        eco.GravaLogIntegracao(QStringLiteral("Problema na preparação do envio em ") + rotina, TFMXEcoTrace::MontaRetornoFalha(mensagem));
+        eco.GravaLogIntegracao(enviado, TFMXEcoTrace::MontaRetornoFalha(mensagem));
     } catch (...) {
         // The database itself failed: the message on the screen is all there is.
     }
+}
+
+void registraFalhaEntrega(db::Connection &conexao, int empresa, const QString &rotina, const QString &recurso,
+                          const QString &identificador, const QString &mensagem) noexcept
+{
+    registraLogEntrega(conexao, empresa, recurso, identificador, QStringLiteral("Problema na preparação do envio em ") + rotina, mensagem);
 }
 
 } // namespace korva::integracao

@@ -14,9 +14,15 @@ class Connection;
 
 namespace integracao {
 
-// Credentials of the API named ECOTRACE, the port of its address as a whole
-// number (or the conversion error), the company and the connection set.
+// Credentials of the API named ECOTRACE, the port of its address (with a
+// default when it has none or carries a path), the company and the
+// connection set.
 std::unique_ptr<TFMXEcoTrace> clienteEcoTrace(db::Connection &conexao, int empresa);
+
+// One failure row under the resource the item was about, with what was
+// being sent; never raises.
+void registraLogEntrega(db::Connection &conexao, int empresa, const QString &recurso, const QString &identificador,
+                        const QString &enviado, const QString &mensagem) noexcept;
 
 // One failure row under the resource the hand-off was about (when it is
 // registered); never raises.

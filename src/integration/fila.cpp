@@ -4,6 +4,7 @@
 #include "integration/entrega.h"
 #include "platform/arquivos.h"
 #include "platform/configuracao.h"
+#include "platform/estacao.h"
 #include "platform/pastas.h"
 #include "session/globallibrary.h"
 
@@ -11,6 +12,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QRegularExpression>
+#include <QSet>
 #include <QMutex>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -70,7 +73,24 @@ bool filaLigada()
 QString arquivoFila()
 {
     const QString configurado = platform::configuracao(QStringLiteral("integracao/fila_arquivo"));
-    return configurado.isEmpty() ? platform::PastaTemporaria() + QStringLiteral("FilaRastreabilidade.db") : configurado;
+    if (!configurado.isEmpty())
+        return configurado;
+    // One file per station: a terminal server keeps several stations' data
+    // under one user.
+    QString estacao = platform::variavelAmbiente("ClientName").trimmed().toUpper();
+    if (estacao.isEmpty())
+        estacao = platform::nomeComputador();
+    estacao.replace(QRegularExpression(QStringLiteral("[^A-Z0-9_.-]")), QStringLiteral("_"));
+    const QString arquivo = platform::PastaDados() + estacao + QStringLiteral("/FilaRastreabilidade.db");
+    // Where earlier versions kept it: moved, never left behind with items in it.
+    const QString antigo = platform::PastaTemporaria() + QStringLiteral("FilaRastreabilidade.db");
+    if (!QFileInfo::exists(arquivo) && QFileInfo::exists(antigo) && QDir().mkpath(QFileInfo(arquivo).absolutePath())) {
+        bool moveu = QFile::rename(antigo, arquivo);
+        for (const char *sufixo : {"-wal", "-shm"})
+            if (moveu && QFileInfo::exists(antigo + QLatin1String(sufixo)))
+                moveu = QFile::rename(antigo + QLatin1String(sufixo), arquivo + QLatin1String(sufixo));
+    }
+    return arquivo;
 }
 
 PausasFila pausasFila()
@@ -78,12 +98,60 @@ PausasFila pausasFila()
     PausasFila p;
     p.inicialMs = inteiroConfigurado(QStringLiteral("integracao/fila_pausa_ms"), p.inicialMs);
     p.maximoMs = qMax(p.inicialMs, inteiroConfigurado(QStringLiteral("integracao/fila_pausa_max_ms"), p.maximoMs));
+    p.rodadasMax = inteiroConfigurado(QStringLiteral("integracao/fila_rodadas_max"), p.rodadasMax);
     return p;
 }
 
 int alertaFilaMinutos() { return inteiroConfigurado(QStringLiteral("integracao/fila_alerta_min"), 5); }
 
+
 // ---- the queue file ----------------------------------------------------------
+
+namespace {
+
+const QString kColunas = QStringLiteral("ID, CRIADO, EMPRESA, OPERACAO, IDENTIFICADOR, PAYLOAD, RODADAS, PROXIMA, ULTIMA_FALHA, ENVIADO, "
+                                        "ESTADO, REGISTRO, LOTE, BANDA, DIF, SEM_RESPOSTA, INICIADO");
+
+ErroFila erroDaFila(const QString &arquivo, const QString &texto)
+{
+    return ErroFila(QStringLiteral("Fila de rastreabilidade (%1): %2").arg(arquivo, texto));
+}
+
+ItemFila itemDaLinha(const QSqlQuery &q)
+{
+    ItemFila i;
+    i.id = q.value(0).toLongLong();
+    i.criado = momentoDe(q.value(1));
+    i.empresa = q.value(2).toInt();
+    i.operacao = operacaoDoNome(q.value(3).toString());
+    i.identificador = q.value(4).toString();
+    i.payload = q.value(5).toString();
+    i.rodadas = q.value(6).toInt();
+    i.proxima = momentoDe(q.value(7));
+    i.ultimaFalha = q.value(8).toString();
+    i.enviado = momentoDe(q.value(9));
+    i.estado = q.value(10).toString();
+    if (i.estado.isEmpty())
+        i.estado = i.enviado.isValid() ? estados::enviado : estados::pendente;
+    i.registro = q.value(11);
+    i.lote = q.value(12);
+    i.banda = q.value(13).toInt();
+    i.dif = q.value(14).toInt() == 1;
+    i.semResposta = q.value(15).toInt() == 1;
+    i.iniciado = momentoDe(q.value(16));
+    return i;
+}
+
+QVariantList valoresDoItem(const ItemFila &i)
+{
+    auto nulo = [](const QVariant &v) { return v.isValid() && !v.isNull() ? v : QVariant(); };
+    // An item built at send time keeps an empty (never null) payload.
+    return {textoDe(i.criado), i.empresa, nomeDaOperacao(i.operacao), i.identificador,
+            i.payload.isEmpty() ? QStringLiteral("") : i.payload, i.estado,
+            nulo(i.registro), nulo(i.lote), i.banda, i.dif ? 1 : 0};
+}
+
+} // namespace
 
 FilaRastreabilidade::FilaRastreabilidade(const QString &arquivo)
     : m_arquivo(arquivo), m_nome(QStringLiteral("korva_fila_%1").arg(g_conexoes.fetchAndAddRelaxed(1)))
@@ -99,27 +167,47 @@ FilaRastreabilidade::FilaRastreabilidade(const QString &arquivo)
     }
     try {
         if (!QSqlDatabase::database(m_nome, false).isOpen())
-            throw ErroFila(QStringLiteral("Fila de rastreabilidade (%1): %2")
-                               .arg(arquivo, QSqlDatabase::database(m_nome, false).lastError().text()));
+            throw erroDaFila(arquivo, QSqlDatabase::database(m_nome, false).lastError().text());
         // Write-ahead log, each commit on disk before it returns.
         executa(QStringLiteral("PRAGMA journal_mode=WAL"));
         executa(QStringLiteral("PRAGMA synchronous=FULL"));
-        executa(QStringLiteral("CREATE TABLE IF NOT EXISTS FILA (\n"
-                               "  ID INTEGER PRIMARY KEY AUTOINCREMENT,\n"
-                               "  CRIADO TEXT NOT NULL,\n"
-                               "  EMPRESA INTEGER NOT NULL,\n"
-                               "  OPERACAO TEXT NOT NULL,\n"
-                               "  IDENTIFICADOR TEXT,\n"
-                               "  PAYLOAD TEXT NOT NULL,\n"
-                               "  RODADAS INTEGER NOT NULL DEFAULT 0,\n"
-                               "  PROXIMA TEXT,\n"
-                               "  ULTIMA_FALHA TEXT,\n"
-                               "  ENVIADO TEXT)"));
-        executa(QStringLiteral("CREATE INDEX IF NOT EXISTS FILA_PENDENTES ON FILA (ENVIADO, ID)"));
+        criaTabela();
     } catch (...) {
         QSqlDatabase::removeDatabase(m_nome);
         throw;
     }
+}
+
+void FilaRastreabilidade::criaTabela()
+{
+    executa(QStringLiteral("CREATE TABLE IF NOT EXISTS FILA (\n"
+                           "  ID INTEGER PRIMARY KEY AUTOINCREMENT,\n"
+                           "  CRIADO TEXT NOT NULL,\n"
+                           "  EMPRESA INTEGER NOT NULL,\n"
+                           "  OPERACAO TEXT NOT NULL,\n"
+                           "  IDENTIFICADOR TEXT,\n"
+                           "  PAYLOAD TEXT NOT NULL,\n"
+                           "  RODADAS INTEGER NOT NULL DEFAULT 0,\n"
+                           "  PROXIMA TEXT,\n"
+                           "  ULTIMA_FALHA TEXT,\n"
+                           "  ENVIADO TEXT)"));
+    // Columns added since the first version; a file of that version keeps its items.
+    QSet<QString> colunas;
+    {
+        QSqlQuery q(QSqlDatabase::database(m_nome, false));
+        if (!q.exec(QStringLiteral("PRAGMA table_info(FILA)")))
+            throw erroDaFila(m_arquivo, q.lastError().text());
+        while (q.next())
+            colunas.insert(q.value(1).toString().toUpper());
+    }
+    const QList<QPair<QString, QString>> novas = {{"ESTADO", "TEXT"}, {"REGISTRO", "REAL"},     {"LOTE", "REAL"},   {"BANDA", "INTEGER"},
+                                                  {"DIF", "INTEGER"}, {"SEM_RESPOSTA", "INTEGER"}, {"INICIADO", "TEXT"}};
+    for (const auto &[nome, tipo] : novas)
+        if (!colunas.contains(nome))
+            executa(QStringLiteral("ALTER TABLE FILA ADD COLUMN %1 %2").arg(nome, tipo));
+    if (!colunas.contains(QStringLiteral("ESTADO")))
+        executa(QStringLiteral("UPDATE FILA SET ESTADO = CASE WHEN ENVIADO IS NULL THEN 'pendente' ELSE 'enviado' END"));
+    executa(QStringLiteral("CREATE INDEX IF NOT EXISTS FILA_ESTADO ON FILA (ESTADO, ID)"));
 }
 
 FilaRastreabilidade::~FilaRastreabilidade()
@@ -131,44 +219,35 @@ FilaRastreabilidade::~FilaRastreabilidade()
     QSqlDatabase::removeDatabase(m_nome);
 }
 
-void FilaRastreabilidade::executa(const QString &sql, const QVariantList &valores)
+void FilaRastreabilidade::executa(const QString &sql, const QVariantList &valores) { altera(sql, valores); }
+
+int FilaRastreabilidade::altera(const QString &sql, const QVariantList &valores)
 {
     QSqlQuery q(QSqlDatabase::database(m_nome, false));
     if (!q.prepare(sql))
-        throw ErroFila(QStringLiteral("Fila de rastreabilidade (%1): %2").arg(m_arquivo, q.lastError().text()));
+        throw erroDaFila(m_arquivo, q.lastError().text());
     for (const QVariant &v : valores)
         q.addBindValue(v);
     if (!q.exec())
-        throw ErroFila(QStringLiteral("Fila de rastreabilidade (%1): %2").arg(m_arquivo, q.lastError().text()));
+        throw erroDaFila(m_arquivo, q.lastError().text());
+    return q.numRowsAffected();
 }
 
 QList<ItemFila> FilaRastreabilidade::lista(const QString &sql, const QVariantList &valores)
 {
     QSqlQuery q(QSqlDatabase::database(m_nome, false));
     q.setForwardOnly(true);
-    if (!q.prepare(QStringLiteral("SELECT ID, CRIADO, EMPRESA, OPERACAO, IDENTIFICADOR, PAYLOAD, RODADAS, PROXIMA, ULTIMA_FALHA, "
-                                  "ENVIADO FROM FILA ")
-                   + sql))
-        throw ErroFila(QStringLiteral("Fila de rastreabilidade (%1): %2").arg(m_arquivo, q.lastError().text()));
+    if (!q.prepare(QStringLiteral("SELECT ") + kColunas + QStringLiteral(" FROM FILA ") + sql))
+        throw erroDaFila(m_arquivo, q.lastError().text());
     for (const QVariant &v : valores)
         q.addBindValue(v);
     if (!q.exec())
-        throw ErroFila(QStringLiteral("Fila de rastreabilidade (%1): %2").arg(m_arquivo, q.lastError().text()));
+        throw erroDaFila(m_arquivo, q.lastError().text());
     QList<ItemFila> itens;
-    while (q.next()) {
-        ItemFila i;
-        i.id = q.value(0).toLongLong();
-        i.criado = momentoDe(q.value(1));
-        i.empresa = q.value(2).toInt();
-        i.operacao = operacaoDoNome(q.value(3).toString());
-        i.identificador = q.value(4).toString();
-        i.payload = q.value(5).toString();
-        i.rodadas = q.value(6).toInt();
-        i.proxima = momentoDe(q.value(7));
-        i.ultimaFalha = q.value(8).toString();
-        i.enviado = momentoDe(q.value(9));
-        itens << i;
-    }
+    while (q.next())
+        itens << itemDaLinha(q);
+    if (q.lastError().isValid())
+        throw erroDaFila(m_arquivo, q.lastError().text());
     return itens;
 }
 
@@ -176,93 +255,361 @@ void FilaRastreabilidade::enfileira(QList<ItemFila> &itens)
 {
     QSqlDatabase db = QSqlDatabase::database(m_nome, false);
     if (!db.transaction())
-        throw ErroFila(QStringLiteral("Fila de rastreabilidade (%1): %2").arg(m_arquivo, db.lastError().text()));
+        throw erroDaFila(m_arquivo, db.lastError().text());
     try {
         const QDateTime agora = QDateTime::currentDateTime();
         for (ItemFila &i : itens) {
-            i.criado = agora;
-            executa(QStringLiteral("INSERT INTO FILA (CRIADO, EMPRESA, OPERACAO, IDENTIFICADOR, PAYLOAD) VALUES (?, ?, ?, ?, ?)"),
-                    {textoDe(agora), i.empresa, nomeDaOperacao(i.operacao), i.identificador, i.payload});
+            if (!i.criado.isValid())
+                i.criado = agora;
+            executa(QStringLiteral("INSERT INTO FILA (CRIADO, EMPRESA, OPERACAO, IDENTIFICADOR, PAYLOAD, ESTADO, REGISTRO, LOTE, BANDA, DIF) "
+                                   "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                    valoresDoItem(i));
             QSqlQuery id(db);
             id.exec(QStringLiteral("SELECT last_insert_rowid()"));
             i.id = id.next() ? id.value(0).toLongLong() : 0;
         }
         if (!db.commit())
-            throw ErroFila(QStringLiteral("Fila de rastreabilidade (%1): %2").arg(m_arquivo, db.lastError().text()));
+            throw erroDaFila(m_arquivo, db.lastError().text());
+    } catch (...) {
+        db.rollback();
+        for (ItemFila &i : itens)
+            i.id = 0;
+        throw;
+    }
+}
+
+namespace {
+QString listaDeIds(const QList<qint64> &ids)
+{
+    QStringList l;
+    for (qint64 id : ids)
+        l << QString::number(id);
+    return l.join(u',');
+}
+} // namespace
+
+void FilaRastreabilidade::confirma(const QList<qint64> &ids)
+{
+    if (!ids.isEmpty())
+        executa(QStringLiteral("UPDATE FILA SET ESTADO = 'pendente' WHERE ESTADO = 'reservado' AND ID IN (%1)").arg(listaDeIds(ids)));
+}
+
+void FilaRastreabilidade::cancela(const QList<qint64> &ids)
+{
+    if (!ids.isEmpty())
+        executa(QStringLiteral("DELETE FROM FILA WHERE ESTADO = 'reservado' AND ID IN (%1)").arg(listaDeIds(ids)));
+}
+
+int FilaRastreabilidade::confirmaReservados(const QList<qint64> &exceto)
+{
+    // The send-time query decides: a side whose save never committed has
+    // nothing to send, and its item closes as empty.
+    return altera(QStringLiteral("UPDATE FILA SET ESTADO = 'pendente' WHERE ESTADO = 'reservado'")
+                  + (exceto.isEmpty() ? QString() : QStringLiteral(" AND ID NOT IN (%1)").arg(listaDeIds(exceto))));
+}
+
+QList<ItemFila> FilaRastreabilidade::pendentes() { return lista(QStringLiteral("WHERE ESTADO = 'pendente' ORDER BY ID")); }
+QList<ItemFila> FilaRastreabilidade::recusados() { return lista(QStringLiteral("WHERE ESTADO = 'recusado' ORDER BY ID")); }
+QList<ItemFila> FilaRastreabilidade::todos() { return lista(QStringLiteral("ORDER BY ID")); }
+
+QList<ItemFila> FilaRastreabilidade::enviados(int quantos)
+{
+    QList<ItemFila> l = lista(QStringLiteral("WHERE ESTADO = 'enviado' ORDER BY ID DESC LIMIT ?"), {quantos});
+    std::reverse(l.begin(), l.end());
+    return l;
+}
+
+qint64 FilaRastreabilidade::ultimoId()
+{
+    QSqlQuery q(QSqlDatabase::database(m_nome, false));
+    if (!q.exec(QStringLiteral("SELECT MAX(ID) FROM FILA")) || !q.next())
+        throw erroDaFila(m_arquivo, q.lastError().text());
+    return q.value(0).toLongLong();
+}
+
+void FilaRastreabilidade::marcaIniciado(qint64 id, const QString &identificador)
+{
+    executa(QStringLiteral("UPDATE FILA SET INICIADO = ?, IDENTIFICADOR = ? WHERE ID = ?"),
+            {textoDe(QDateTime::currentDateTime()), identificador, id});
+}
+
+QList<qint64> FilaRastreabilidade::marcaEnviado(const ItemFila &item, qint64 ate)
+{
+    QSqlDatabase db = QSqlDatabase::database(m_nome, false);
+    if (!db.transaction())
+        throw erroDaFila(m_arquivo, db.lastError().text());
+    try {
+        const QString agora = textoDe(QDateTime::currentDateTime());
+        executa(QStringLiteral("UPDATE FILA SET ESTADO = 'enviado', ENVIADO = ?, PROXIMA = NULL, INICIADO = NULL WHERE ID = ?"),
+                {agora, item.id});
+        QList<qint64> cobertos;
+        if (item.registro.isValid() && !item.registro.isNull()) {
+            const QString mesmoLado = QStringLiteral("WHERE ESTADO = 'pendente' AND ID <> ? AND ID <= ? AND OPERACAO = ? AND REGISTRO = ? "
+                                                     "AND BANDA = ? AND DIF = ? AND EMPRESA = ? AND PAYLOAD = ''");
+            const QVariantList valores = {item.id, ate, nomeDaOperacao(item.operacao), item.registro, item.banda, item.dif ? 1 : 0, item.empresa};
+            for (const ItemFila &i : lista(mesmoLado, valores))
+                cobertos << i.id;
+            executa(QStringLiteral("UPDATE FILA SET ESTADO = 'substituido', ENVIADO = ?, PROXIMA = NULL, ULTIMA_FALHA = ? ") + mesmoLado,
+                    QVariantList{agora, QStringLiteral("Enviado com o item #%1").arg(item.id)} + valores);
+        }
+        if (!db.commit())
+            throw erroDaFila(m_arquivo, db.lastError().text());
+        return cobertos;
     } catch (...) {
         db.rollback();
         throw;
     }
 }
 
-QList<ItemFila> FilaRastreabilidade::pendentes() { return lista(QStringLiteral("WHERE ENVIADO IS NULL ORDER BY ID")); }
-
-QList<ItemFila> FilaRastreabilidade::enviados(int quantos)
+void FilaRastreabilidade::marcaFalha(qint64 id, const QString &falha, const QDateTime &proxima, bool semResposta)
 {
-    QList<ItemFila> l = lista(QStringLiteral("WHERE ENVIADO IS NOT NULL ORDER BY ID DESC LIMIT ?"), {quantos});
-    std::reverse(l.begin(), l.end());
-    return l;
+    executa(QStringLiteral("UPDATE FILA SET RODADAS = RODADAS + 1, ULTIMA_FALHA = ?, PROXIMA = ?, SEM_RESPOSTA = ?, INICIADO = NULL "
+                           "WHERE ID = ?"),
+            {falha, textoDe(proxima), semResposta ? 1 : 0, id});
 }
 
-void FilaRastreabilidade::marcaEnviado(qint64 id)
+void FilaRastreabilidade::marcaRecusado(qint64 id, const QString &falha)
 {
-    executa(QStringLiteral("UPDATE FILA SET ENVIADO = ?, PROXIMA = NULL WHERE ID = ?"), {textoDe(QDateTime::currentDateTime()), id});
+    executa(QStringLiteral("UPDATE FILA SET ESTADO = 'recusado', RODADAS = RODADAS + 1, ULTIMA_FALHA = ?, PROXIMA = NULL, "
+                           "SEM_RESPOSTA = 0, INICIADO = NULL WHERE ID = ?"),
+            {falha, id});
 }
 
-void FilaRastreabilidade::marcaFalha(qint64 id, const QString &falha, const QDateTime &proxima)
+void FilaRastreabilidade::marcaVazio(qint64 id)
 {
-    executa(QStringLiteral("UPDATE FILA SET RODADAS = RODADAS + 1, ULTIMA_FALHA = ?, PROXIMA = ? WHERE ID = ?"),
-            {falha, textoDe(proxima), id});
+    executa(QStringLiteral("UPDATE FILA SET ESTADO = 'vazio', ENVIADO = ?, PROXIMA = NULL, INICIADO = NULL WHERE ID = ?"),
+            {textoDe(QDateTime::currentDateTime()), id});
 }
 
 int FilaRastreabilidade::antecipa()
 {
-    const int n = pendentes().size();
-    executa(QStringLiteral("UPDATE FILA SET PROXIMA = NULL WHERE ENVIADO IS NULL"));
-    return n;
+    return altera(QStringLiteral("UPDATE FILA SET PROXIMA = NULL WHERE ESTADO = 'pendente'"));
+}
+
+int FilaRastreabilidade::reenviaRecusados(qint64 id)
+{
+    return altera(QStringLiteral("UPDATE FILA SET ESTADO = 'pendente', RODADAS = 0, PROXIMA = NULL, SEM_RESPOSTA = 0 "
+                                 "WHERE ESTADO = 'recusado' AND (? = 0 OR ID = ?)"),
+                  {id, id});
+}
+
+int FilaRastreabilidade::descarta(qint64 id)
+{
+    return altera(QStringLiteral("UPDATE FILA SET ESTADO = 'descartado', ENVIADO = ?, PROXIMA = NULL "
+                                 "WHERE ID = ? AND ESTADO IN ('pendente', 'recusado')"),
+                  {textoDe(QDateTime::currentDateTime()), id});
 }
 
 EstadoFila FilaRastreabilidade::estado()
 {
-    QSqlQuery q(QSqlDatabase::database(m_nome, false));
-    if (!q.exec(QStringLiteral("SELECT COUNT(*), MIN(ID) FROM FILA WHERE ENVIADO IS NULL")) || !q.next())
-        throw ErroFila(QStringLiteral("Fila de rastreabilidade (%1): %2").arg(m_arquivo, q.lastError().text()));
     EstadoFila e;
-    e.pendentes = q.value(0).toInt();
-    if (e.pendentes > 0) {
-        const QList<ItemFila> cabeca = lista(QStringLiteral("WHERE ID = ?"), {q.value(1)});
-        if (!cabeca.isEmpty()) {
-            e.maisAntigo = cabeca.first().criado;
-            e.ultimaFalha = cabeca.first().ultimaFalha;
-            e.proxima = cabeca.first().proxima;
-        }
+    {
+        QSqlQuery q(QSqlDatabase::database(m_nome, false));
+        if (!q.exec(QStringLiteral("SELECT SUM(CASE WHEN ESTADO = 'pendente' THEN 1 ELSE 0 END), "
+                                   "SUM(CASE WHEN ESTADO = 'recusado' THEN 1 ELSE 0 END) FROM FILA"))
+            || !q.next())
+            throw erroDaFila(m_arquivo, q.lastError().text());
+        e.pendentes = q.value(0).toInt();
+        e.recusados = q.value(1).toInt();
     }
+    if (e.pendentes == 0)
+        return e;
+    const QList<ItemFila> itens = pendentes();
+    e.maisAntigo = itens.first().criado;
+    e.ultimaFalha = itens.first().ultimaFalha;
+    // When the next pass has something to do: an item due now, or the end
+    // of the pause of the first item that found the service down (it holds
+    // the ones behind it), or the earliest of the other pauses.
+    const QDateTime agora = QDateTime::currentDateTime();
+    QDateTime proxima;
+    for (const ItemFila &i : itens) {
+        if (!i.proxima.isValid() || i.proxima <= agora)
+            return e;
+        if (!proxima.isValid() || i.proxima < proxima)
+            proxima = i.proxima;
+        if (i.semResposta)
+            break;
+    }
+    e.proxima = proxima;
     return e;
 }
 
 void FilaRastreabilidade::removeEnviadosAntesDe(const QDateTime &limite)
 {
-    executa(QStringLiteral("DELETE FROM FILA WHERE ENVIADO IS NOT NULL AND ENVIADO < ?"), {textoDe(limite)});
+    executa(QStringLiteral("DELETE FROM FILA WHERE ESTADO IN ('enviado', 'substituido', 'vazio', 'descartado') AND ENVIADO < ?"),
+            {textoDe(limite)});
+}
+
+// ---- a damaged file ------------------------------------------------------------
+
+QStringList filasDanificadas(const QString &arquivo)
+{
+    const QFileInfo f(arquivo);
+    QStringList l;
+    for (const QFileInfo &d : QDir(f.absolutePath()).entryInfoList({f.fileName() + QStringLiteral(".danificado-*")}, QDir::Files, QDir::Name))
+        if (!d.fileName().endsWith(QLatin1String("-wal")) && !d.fileName().endsWith(QLatin1String("-shm")))
+            l << d.absoluteFilePath();
+    return l;
+}
+
+QString recuperaFilaDanificada(const QString &arquivo)
+{
+    // Only a file: what cannot even be a file (a folder in its place) is
+    // the save's "cannot be written", never moved.
+    if (!QFileInfo(arquivo).isFile())
+        return {};
+    const QString nome = QStringLiteral("korva_fila_verifica_%1").arg(g_conexoes.fetchAndAddRelaxed(1));
+    QString falha;
+    QList<ItemFila> lidos;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nome);
+        db.setDatabaseName(arquivo);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+        if (!db.open()) {
+            falha = db.lastError().text();
+        } else {
+            QSqlQuery q(db);
+            if (!q.exec(QStringLiteral("PRAGMA quick_check")) || !q.next()) {
+                falha = q.lastError().text().trimmed();
+                if (falha.isEmpty())
+                    falha = QStringLiteral("o arquivo não pôde ser lido");
+            }
+            else if (q.value(0).toString() != u"ok")
+                falha = q.value(0).toString();
+            q.finish();
+            if (!falha.isEmpty()) {
+                // What can still be read, row by row: a damaged page loses
+                // its rows, not the others.
+                QList<qint64> ids;
+                QSqlQuery r(db);
+                if (r.exec(QStringLiteral("SELECT ID FROM FILA ORDER BY ID")))
+                    while (r.next())
+                        ids << r.value(0).toLongLong();
+                r.finish();
+                for (qint64 id : ids) {
+                    QSqlQuery l(db);
+                    if (l.prepare(QStringLiteral("SELECT ") + kColunas + QStringLiteral(" FROM FILA WHERE ID = ?"))) {
+                        l.addBindValue(id);
+                        if (l.exec() && l.next())
+                            lidos << itemDaLinha(l);
+                    }
+                }
+            }
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(nome);
+    if (falha.isEmpty())
+        return {};
+
+    const QString guardado = arquivo + QStringLiteral(".danificado-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-hhmmss"));
+    if (!QFile::rename(arquivo, guardado))
+        return QStringLiteral("A fila de rastreabilidade %1 está danificada (%2) e não pôde ser guardada à parte; avise o TI.").arg(arquivo, falha);
+    for (const char *sufixo : {"-wal", "-shm"})
+        if (QFileInfo::exists(arquivo + QLatin1String(sufixo)))
+            QFile::rename(arquivo + QLatin1String(sufixo), guardado + QLatin1String(sufixo));
+    QList<ItemFila> recuperados;
+    for (ItemFila i : lidos)
+        if (i.estado == estados::pendente || i.estado == estados::reservado || i.estado == estados::recusado) {
+            if (i.estado == estados::reservado)
+                i.estado = estados::pendente;
+            recuperados << i;
+        }
+    try {
+        FilaRastreabilidade nova(arquivo);
+        nova.enfileira(recuperados);
+    } catch (const ErroFila &e) {
+        return QStringLiteral("A fila de rastreabilidade estava danificada e foi guardada em %1; os itens não puderam ser recuperados: %2")
+            .arg(guardado, e.mensagem());
+    }
+    return QStringLiteral("A fila de rastreabilidade estava danificada (%1). O arquivo foi guardado em %2; %3 item(ns) a enviar "
+                          "recuperado(s). Avise o TI: o que não pôde ser lido deve ser conferido no log de integração.")
+        .arg(falha, guardado)
+        .arg(recuperados.size());
 }
 
 // ---- sending -----------------------------------------------------------------
+
+namespace {
+// Function statics: the rules layer sets it while statics initialise.
+QMutex &travaMontador()
+{
+    static QMutex trava;
+    return trava;
+}
+MontadorFila &montadorDefinido()
+{
+    static MontadorFila montador;
+    return montador;
+}
+} // namespace
+
+void defineMontadorFila(MontadorFila montador)
+{
+    QMutexLocker l(&travaMontador());
+    montadorDefinido() = std::move(montador);
+}
+
+namespace {
+
+QString montaPayload(db::Connection &conexao, ItemFila &item)
+{
+    if (!item.payload.isEmpty() || !item.registro.isValid() || item.registro.isNull())
+        return item.payload;
+    MontadorFila montador;
+    {
+        QMutexLocker l(&travaMontador());
+        montador = montadorDefinido();
+    }
+    if (!montador)
+        throw ErroFila(QStringLiteral("Fila de rastreabilidade: nenhuma regra monta o conteúdo dos itens neste programa"));
+    return montador(conexao, item);
+}
+
+} // namespace
 
 ResultadoPassagem enviaPendentes(FilaRastreabilidade &fila, db::Connection &conexao, const PausasFila &pausas,
                                  const std::function<bool()> &parar)
 {
     ResultadoPassagem r;
-    for (const ItemFila &item : fila.pendentes()) {
+    QSet<qint64> cobertos; // closed by the send of an earlier item of the same side
+    for (ItemFila item : fila.pendentes()) {
         if (parar && parar())
             break;
-        // The head waits out its pause; the items behind it keep their order.
-        if (item.proxima.isValid() && item.proxima > QDateTime::currentDateTime())
-            break;
+        if (cobertos.contains(item.id))
+            continue;
+        const QDateTime agora = QDateTime::currentDateTime();
+        if (item.proxima.isValid() && item.proxima > agora) {
+            // The service was down at this item's last try: the ones behind
+            // it wait with it, in order. An item paused for its own answer
+            // lets the others go on.
+            if (item.semResposta)
+                break;
+            continue;
+        }
+        // The side's state now; what is queued after this read may be newer.
+        const qint64 ate = fila.ultimoId();
+        const QString payload = montaPayload(conexao, item);
+        if (payload.isEmpty()) {
+            fila.marcaVazio(item.id);
+            continue;
+        }
+        if (item.iniciado.isValid())
+            // A send of this item began and its end was never recorded (the
+            // station was killed): the service may hold it already.
+            registraLogEntrega(conexao, item.empresa, nomeDaOperacao(item.operacao), item.identificador, payload,
+                               QStringLiteral("Envio interrompido em %1: a estação foi encerrada durante o envio e o serviço pode "
+                                              "tê-lo recebido; enviado de novo")
+                                   .arg(item.iniciado.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"))));
+        fila.marcaIniciado(item.id, item.identificador);
         QString falha;
         bool enviado = false;
+        ResultadoEnvio resultado = ResultadoEnvio::Falhou;
         try {
             const auto eco = clienteEcoTrace(conexao, item.empresa);
             eco->Identificador = item.identificador;
-            enviado = eco->EnviaPayloadMETODO(item.operacao, item.payload);
+            enviado = eco->EnviaPayloadMETODO(item.operacao, payload);
+            resultado = eco->UltimoResultado();
             falha = eco->UltimaFalha();
         } catch (const std::exception &e) {
             falha = mensagemDe(e);
@@ -270,15 +617,32 @@ ResultadoPassagem enviaPendentes(FilaRastreabilidade &fila, db::Connection &cone
                                  item.identificador, falha);
         }
         if (enviado) {
-            fila.marcaEnviado(item.id);
+            for (qint64 id : fila.marcaEnviado(item, ate))
+                cobertos.insert(id);
             ++r.enviados;
             continue;
         }
         if (falha.isEmpty())
             falha = QStringLiteral("Envio não realizado (veja o log de integração)");
-        fila.marcaFalha(item.id, falha, QDateTime::currentDateTime().addMSecs(pausas.depoisDe(item.rodadas + 1)));
+        const int rodadas = item.rodadas + 1;
+        if (resultado == ResultadoEnvio::Recusado) {
+            fila.marcaRecusado(item.id, falha);
+            ++r.recusados;
+            continue;
+        }
         r.falhou = true;
-        break;
+        const QDateTime proxima = agora.addMSecs(pausas.depoisDe(rodadas));
+        if (resultado == ResultadoEnvio::SemResposta) {
+            fila.marcaFalha(item.id, falha, proxima, true);
+            break;
+        }
+        // Answered with an error: this item's, until a bounded number of rounds says so.
+        if (rodadas >= pausas.rodadasMax) {
+            fila.marcaRecusado(item.id, QStringLiteral("Falhou em %1 rodadas: %2").arg(rodadas).arg(falha));
+            ++r.recusados;
+        } else {
+            fila.marcaFalha(item.id, falha, proxima, false);
+        }
     }
     return r;
 }
@@ -295,7 +659,8 @@ void reenviaFila(const QString &arquivo, db::Connection &conexao, int &enviados)
         enviados = -1;
         return;
     }
-    // A refusal stops here as in the station; the next resend starts over.
+    // No station runs this queue: what a killed one reserved is confirmed.
+    fila.confirmaReservados();
     enviados = enviaPendentes(fila, conexao, pausasFila()).enviados;
 }
 
@@ -305,11 +670,40 @@ namespace {
 
 QMutex g_travaEstado;
 EstadoFila g_estado;
+QString g_aviso; // a damaged file this process moved aside
 
-void publica(const EstadoFila &e)
+void publica(EstadoFila e)
 {
     QMutexLocker l(&g_travaEstado);
+    e.aviso = g_aviso;
     g_estado = e;
+}
+
+// This process's reservations whose save has not ended: never confirmed by a start-up.
+QMutex g_travaReservas;
+QList<qint64> g_reservasVivas;
+
+QList<qint64> reservasVivas()
+{
+    QMutexLocker l(&g_travaReservas);
+    return g_reservasVivas;
+}
+
+bool arquivoDanificado(const QString &mensagem)
+{
+    const QString m = mensagem.toLower();
+    return m.contains(QLatin1String("malformed")) || m.contains(QLatin1String("not a database")) || m.contains(QLatin1String("corrupt"));
+}
+
+// At a start the notice is what this start found; the sender keeps it.
+void recupera(const QString &arquivo, bool inicio = false)
+{
+    const QString aviso = recuperaFilaDanificada(arquivo);
+    if (aviso.isEmpty() && !inicio)
+        return;
+    QMutexLocker l(&g_travaEstado);
+    g_aviso = aviso;
+    g_estado.aviso = aviso;
 }
 
 // How often the sender looks at the file even when nobody wakes it (items
@@ -367,10 +761,13 @@ protected:
             } catch (const std::exception &e) {
                 // The database or the file failed: the items stay; the
                 // connection is made again on the next round.
+                const QString mensagem = mensagemDe(e);
                 {
                     QMutexLocker l(&g_travaEstado);
-                    g_estado.ultimaFalha = mensagemDe(e);
+                    g_estado.ultimaFalha = mensagem;
                 }
+                if (arquivoDanificado(mensagem))
+                    recupera(m_arquivo);
                 m_conexao.close();
                 espera = qMax(m_pausas.inicialMs, 1000);
             }
@@ -403,6 +800,14 @@ private:
 // Stopped by paraRemetente (the screen's close, LibExit).
 Remetente *g_remetente = nullptr;
 
+void acordaRemetente()
+{
+    if (!remetenteAtivo())
+        iniciaRemetente();
+    else
+        g_remetente->acorda();
+}
+
 } // namespace
 
 void iniciaRemetente()
@@ -410,15 +815,26 @@ void iniciaRemetente()
     if (!Global_Library || (g_remetente && g_remetente->isRunning()))
         return;
     paraRemetente();
+    const QString arquivo = arquivoFila();
+    recupera(arquivo, true);
     // What is waiting shows at once, before the first round ends.
     try {
-        FilaRastreabilidade fila(arquivoFila());
+        FilaRastreabilidade fila(arquivo);
+        // No other station sends this file while its lock is free: a killed
+        // run's reservations are confirmed (the send-time query finds
+        // nothing for a save that never committed).
+        QLockFile trava(travaDaFila(arquivo));
+        trava.setStaleLockTime(0);
+        if (trava.tryLock(0)) {
+            fila.confirmaReservados(reservasVivas());
+            trava.unlock();
+        }
         publica(fila.estado());
     } catch (const ErroFila &e) {
         QMutexLocker l(&g_travaEstado);
         g_estado.ultimaFalha = e.mensagem();
     }
-    g_remetente = new Remetente(Global_Library->DBXConnection, arquivoFila(), pausasFila());
+    g_remetente = new Remetente(Global_Library->DBXConnection, arquivo, pausasFila());
     g_remetente->start();
 }
 
@@ -440,6 +856,68 @@ EstadoFila estadoFila()
     return g_estado;
 }
 
+QList<qint64> reservaRastreabilidade(QList<ItemFila> &itens)
+{
+    if (itens.isEmpty())
+        return {};
+    for (ItemFila &i : itens)
+        i.estado = estados::reservado;
+    FilaRastreabilidade fila(arquivoFila());
+    fila.enfileira(itens);
+    QList<qint64> ids;
+    for (const ItemFila &i : itens)
+        ids << i.id;
+    QMutexLocker l(&g_travaReservas);
+    g_reservasVivas += ids;
+    return ids;
+}
+
+namespace {
+void esqueceReservas(const QList<qint64> &ids)
+{
+    QMutexLocker l(&g_travaReservas);
+    for (qint64 id : ids)
+        g_reservasVivas.removeAll(id);
+}
+
+// The count on the screen; a failure here is not the save's.
+void publicaDe(FilaRastreabilidade &fila) noexcept
+{
+    try {
+        publica(fila.estado());
+    } catch (...) {
+    }
+}
+} // namespace
+
+void confirmaRastreabilidade(const QList<qint64> &ids)
+{
+    if (ids.isEmpty())
+        return;
+    esqueceReservas(ids);
+    {
+        FilaRastreabilidade fila(arquivoFila());
+        fila.confirma(ids);
+        publicaDe(fila);
+    }
+    acordaRemetente();
+}
+
+void cancelaRastreabilidade(const QList<qint64> &ids) noexcept
+{
+    if (ids.isEmpty())
+        return;
+    esqueceReservas(ids);
+    try {
+        FilaRastreabilidade fila(arquivoFila());
+        fila.cancela(ids);
+    } catch (...) {
+        // Left reserved: the next start confirms them and the send-time
+        // query decides (nothing for a side never saved; the current state
+        // of a side saved before).
+    }
+}
+
 void enfileiraRastreabilidade(QList<ItemFila> &itens)
 {
     if (itens.isEmpty())
@@ -447,12 +925,9 @@ void enfileiraRastreabilidade(QList<ItemFila> &itens)
     {
         FilaRastreabilidade fila(arquivoFila());
         fila.enfileira(itens);
-        publica(fila.estado());
+        publicaDe(fila);
     }
-    if (!remetenteAtivo())
-        iniciaRemetente();
-    else
-        g_remetente->acorda();
+    acordaRemetente();
 }
 
 } // namespace korva::integracao

@@ -1,15 +1,28 @@
 #include "integration/http.h"
 
+#include "platform/configuracao.h"
+
 #include <QUrl>
 #include <chrono>
 #include <curl/curl.h>
 #include <mutex>
+#include <thread>
 
 namespace korva::integracao {
 
 namespace {
 
 using Relogio = std::chrono::steady_clock;
+
+std::mutex g_travaAviso;
+std::function<void(const QString &, int)> g_aviso;
+std::thread::id g_threadAviso;
+
+std::function<void(const QString &, int)> avisoDestaThread()
+{
+    std::lock_guard<std::mutex> l(g_travaAviso);
+    return g_aviso && g_threadAviso == std::this_thread::get_id() ? g_aviso : nullptr;
+}
 
 void iniciaCurl()
 {
@@ -150,10 +163,20 @@ int SessaoHttp::transfere()
     CURLcode codigo = CURLE_OK;
     int correndo = 1;
     CURLMcode mc = CURLM_OK;
+    const auto aviso = oQueEspera.isEmpty() ? nullptr : avisoDestaThread();
+    const auto inicio = Relogio::now();
+    int avisado = -1;
     while (mc == CURLM_OK) {
         mc = curl_multi_perform(m, &correndo);
         if (mc != CURLM_OK || !correndo)
             break;
+        if (aviso) {
+            const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Relogio::now() - inicio).count();
+            if (ms >= 500 && int(ms / 1000) != avisado) {
+                avisado = int(ms / 1000);
+                aviso(oQueEspera, avisado);
+            }
+        }
 #if LIBCURL_VERSION_NUM >= 0x074200
         mc = curl_multi_poll(m, nullptr, 0, 50, nullptr);
 #else
@@ -167,7 +190,23 @@ int SessaoHttp::transfere()
         if (msg->msg == CURLMSG_DONE && msg->easy_handle == c)
             codigo = msg->data.result;
     curl_multi_remove_handle(m, c);
+    if (avisado >= 0)
+        aviso(oQueEspera, -1);
     return codigo;
+}
+
+void defineAvisoEspera(std::function<void(const QString &oQue, int segundos)> aviso)
+{
+    std::lock_guard<std::mutex> l(g_travaAviso);
+    g_aviso = std::move(aviso);
+    g_threadAviso = std::this_thread::get_id();
+}
+
+int limiteRestMs()
+{
+    bool ok = false;
+    const int ms = platform::configuracao(QStringLiteral("classificacao_automatica/tempo_limite_ms")).toInt(&ok);
+    return ok && ms > kLimiteRestPadraoMs ? ms : kLimiteRestPadraoMs;
 }
 
 RespostaHttp SessaoHttp::executa(const QByteArray &metodo, const QString &url, const Cabecalhos &cabecalhos, const QByteArray &corpo)
@@ -258,8 +297,17 @@ QString ClienteHttp::resolve(const QString &url)
 QByteArray ClienteHttp::envia(const QByteArray &metodo, const QString &url, const QByteArray &corpo)
 {
     Metodo = metodo;
+    m_semResposta = false;
     const QString alvo = resolve(url);
-    RespostaHttp r = m_sessao.executa(metodo, alvo, m_cabecalhos, corpo);
+    if (m_sessao.oQueEspera.isEmpty())
+        m_sessao.oQueEspera = QStringLiteral("o serviço de rastreabilidade");
+    RespostaHttp r;
+    try {
+        r = m_sessao.executa(metodo, alvo, m_cabecalhos, corpo);
+    } catch (const ErroTransporte &) {
+        m_semResposta = true;
+        throw;
+    }
     if (r.status < 200 || r.status > 299)
         throw ErroStatusHttp(r.status, std::move(r.corpo));
     return r.corpo;
@@ -268,6 +316,12 @@ QByteArray ClienteHttp::envia(const QByteArray &metodo, const QString &url, cons
 QByteArray ClienteHttp::Get(const QString &url) { return envia(QByteArrayLiteral("GET"), url, {}); }
 QByteArray ClienteHttp::Post(const QString &url, const QByteArray &corpo) { return envia(QByteArrayLiteral("POST"), url, corpo); }
 QByteArray ClienteHttp::Put(const QString &url, const QByteArray &corpo) { return envia(QByteArrayLiteral("PUT"), url, corpo); }
+
+ClienteRest::ClienteRest()
+{
+    m_sessao.limites.conectarMs = m_sessao.limites.lerMs = limiteRestMs();
+    m_sessao.oQueEspera = QStringLiteral("a classificação automática");
+}
 
 void ClienteRest::Reinicia()
 {
@@ -303,7 +357,14 @@ void ClienteRest::Executa()
         cabecalhos.append({QByteArrayLiteral("Content-Type"), TipoConteudo});
     StatusResposta = 0;
     CorpoResposta.clear();
-    RespostaHttp r = m_sessao.executa(Metodo, Endereco(), cabecalhos, Corpo);
+    m_semResposta = false;
+    RespostaHttp r;
+    try {
+        r = m_sessao.executa(Metodo, Endereco(), cabecalhos, Corpo);
+    } catch (const ErroTransporte &) {
+        m_semResposta = true;
+        throw;
+    }
     StatusResposta = r.status;
     CorpoResposta = std::move(r.corpo);
 }

@@ -10,6 +10,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <functional>
 
 namespace korva::integracao {
 
@@ -45,6 +46,12 @@ struct LimitesHttp {
     int lerMs = 1000;
 };
 
+// Told while a request of the thread that set it waits for its answer:
+// what it waits for, the whole seconds waited (from the first half second
+// on, once a second) and -1 when the wait ends. The screen shows it, as it
+// shows a busy database; the sender thread's requests never reach it.
+void defineAvisoEspera(std::function<void(const QString &oQue, int segundos)> aviso);
+
 // One connection context (a libcurl easy handle); successive requests reuse
 // the connection when the server keeps it open.
 class SessaoHttp {
@@ -55,6 +62,7 @@ public:
     SessaoHttp &operator=(const SessaoHttp &) = delete;
 
     LimitesHttp limites;
+    QString oQueEspera; // named in the waiting notice
 
     // Any status is returned; only a missing answer throws ErroTransporte.
     RespostaHttp executa(const QByteArray &metodo, const QString &url, const Cabecalhos &cabecalhos, const QByteArray &corpo);
@@ -84,6 +92,9 @@ public:
     QByteArray Put(const QString &url, const QByteArray &corpo);
 
     LimitesHttp &limites() { return m_sessao.limites; }
+    // The last request got no HTTP answer at all (refused, unreachable,
+    // timed out): the service, not the item, is what failed.
+    bool SemResposta() const { return m_semResposta; }
 
 private:
     QByteArray envia(const QByteArray &metodo, const QString &url, const QByteArray &corpo);
@@ -92,12 +103,17 @@ private:
     SessaoHttp m_sessao;
     Cabecalhos m_cabecalhos;
     QString m_origem; // scheme://host[:port] of the last absolute address
+    bool m_semResposta = false;
 };
 
 // The REST client set: base URL, resource with method and body, a bearer
-// token, and the answer's status and body.
+// token, and the answer's status and body. Its bounds are those of the REST
+// client it stands in for, 30 s to connect and 30 s per wait for data
+// (setting classificacao_automatica/tempo_limite_ms, never shorter than 30000).
 class ClienteRest {
 public:
+    ClienteRest();
+
     // Back to defaults: no base URL, resource, body or token; GET.
     void Reinicia();
 
@@ -119,10 +135,15 @@ public:
     QString Endereco() const;
 
     LimitesHttp &limites() { return m_sessao.limites; }
+    bool SemResposta() const { return m_semResposta; }
 
 private:
     SessaoHttp m_sessao;
+    bool m_semResposta = false;
 };
+
+constexpr int kLimiteRestPadraoMs = 30000;
+int limiteRestMs();
 
 // Percent-encodes a query-string value (digits, letters, - . _ ~ stay).
 QString codificaValorConsulta(const QString &valor);

@@ -3,6 +3,7 @@
 #include "platform/configuracao.h"
 
 #include <QDir>
+#include <QStandardPaths>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -30,6 +31,22 @@ QString PastaTemporaria()
             pasta = QString::fromWCharArray(buffer, int(n)) + QStringLiteral("VELTRONA\\");
 #else
         pasta = QDir::tempPath() + QStringLiteral("/VELTRONA/");
+#endif
+    }
+    pasta = comSeparador(pasta);
+    QDir().mkpath(pasta);
+    return pasta;
+}
+
+QString PastaDados()
+{
+    QString pasta = configuracao(QStringLiteral("pastas/dados")).trimmed();
+    if (pasta.isEmpty()) {
+        const QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+#ifdef Q_OS_WIN
+        pasta = base + QStringLiteral("/KORVA/");
+#else
+        pasta = base + QStringLiteral("/korva/");
 #endif
     }
     pasta = comSeparador(pasta);

@@ -11,4 +11,11 @@ namespace korva::platform {
 // separator, so callers append a file name directly.
 QString PastaTemporaria();
 
+// The station's persistent data folder, for what must survive a reboot and
+// the cleaning of temporary folders (the traceability queue): the settings
+// key "pastas/dados" when set; otherwise the user's local application data
+// (on Windows %LOCALAPPDATA%\KORVA\, on Linux ~/.local/share/korva/).
+// Created when missing; returned with a trailing separator.
+QString PastaDados();
+
 } // namespace korva::platform

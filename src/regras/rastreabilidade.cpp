@@ -13,8 +13,12 @@ namespace korva::regras {
 namespace {
 
 // One row per record and side asked for (the sides are generated as rows),
-// with the columns of the classification payload. A record that is not
-// classified gives no row: nothing goes for it. Weights are decimals in every
+// with the columns of the classification payload. A side that is not
+// classified gives no row: nothing goes for it. Side 2 is classified when
+// side B was saved, also before side A (companies that do not insist on
+// the order of the sides), or, as before, when side A or the whole carcass
+// was; a record with either side classified counts for the lot's first
+// sequence. Weights are decimals in every
 // branch (-1.0, "* 1.0"), so a whole weight or the DIF mark goes out in the
 // same form as any other weight.
 const QString kEnviaClassificacaoAbate = QStringLiteral(
@@ -53,7 +57,8 @@ const QString kEnviaClassificacaoAbate = QStringLiteral(
     "               (SELECT SUM(LC.QUANTIDADE) FROM KORVA_PEC.LOTE_ABATE_CURRAL LC\n"
     "                 WHERE LC.ID_LOTE_ABATE = LA.ID_LOTE_ABATE) CABECAS,\n"
     "               (SELECT MIN(RL.SEQUENCIA_ABATE) FROM KORVA_PEC.REGISTRO_ABATE RL\n"
-    "                 WHERE RL.ID_LOTE_ABATE = LA.ID_LOTE_ABATE AND RL.CLASSIFICADO = 1) PRIMEIRA_SEQUENCIA\n"
+    "                 WHERE RL.ID_LOTE_ABATE = LA.ID_LOTE_ABATE\n"
+    "                   AND (RL.CLASSIFICADO = 1 OR RL.CLASSIFICADO_BANDA_B = 1)) PRIMEIRA_SEQUENCIA\n"
     "          FROM KORVA_PEC.LOTE_ABATE LA\n"
     "         WHERE LA.ID_LOTE_ABATE = :ID_LOTE_ABATE_1) L ON L.ID_LOTE_ABATE = R.ID_LOTE_ABATE\n"
     "  JOIN KORVA_PEC.ORDEM_COMPRA_GADO O ON O.ID_ORDEM_COMPRA_GADO = L.ID_ORDEM_COMPRA_GADO\n"
@@ -64,7 +69,7 @@ const QString kEnviaClassificacaoAbate = QStringLiteral(
     "  JOIN (SELECT 1 BANDA FROM DUAL UNION ALL SELECT 2 FROM DUAL) B ON B.BANDA = :banda\n"
     " WHERE R.ID_REGISTRO_ABATE = :ID_REGISTRO_ABATE\n"
     "   AND R.ID_LOTE_ABATE = :ID_LOTE_ABATE_2\n"
-    "   AND R.CLASSIFICADO = 1\n"
+    "   AND (R.CLASSIFICADO = 1 OR (B.BANDA = 2 AND R.CLASSIFICADO_BANDA_B = 1))\n"
     " ORDER BY B.BANDA");
 
 // The weight of each side of the record, side 1 first.
@@ -92,9 +97,113 @@ QString payloadDaLinha(const db::RowSet &linha, const TMapaJSON &mapa, const QSt
         throw Erro(QStringLiteral("Não foi possível gerar o JSON em %1.").arg(metodo));
     return payload;
 }
+
+void abreClassificacao(db::Query &q, const QVariant &registro, const QVariant &lote, bool dif, int banda)
+{
+    q.close();
+    q.bind(QStringLiteral("ID_LOTE_ABATE_1"), lote, db::FieldType::Float);
+    q.bind(QStringLiteral("ID_LOTE_ABATE_2"), lote, db::FieldType::Float);
+    q.bind(QStringLiteral("ID_REGISTRO_ABATE"), registro, db::FieldType::Float);
+    q.bind(QStringLiteral("DIF"), dif ? 1 : 0, db::FieldType::Integer);
+    q.bind(QStringLiteral("banda"), banda, db::FieldType::Integer);
+    q.open();
+}
+
+QString identificadorClassificacao(const db::Query &q)
+{
+    return QStringLiteral("Lote %1 - Sequêncial %2 - Banda %3")
+        .arg(q.text(QStringLiteral("NR_LOTE_ABATE")), q.text(QStringLiteral("NR_SEQUENCIAL")), q.text(QStringLiteral("NR_BANDA")));
+}
+
+void abrePesoResgate(db::Query &q, const QVariant &registro, const QVariant &lote)
+{
+    q.bind(QStringLiteral("id_registro_abate"), registro, db::FieldType::Float);
+    q.bind(QStringLiteral("id_lote_abate"), lote, db::FieldType::Float);
+    q.open();
+}
+
+QString identificadorPesoResgate(const db::Query &q)
+{
+    return QStringLiteral("Lote %1 - Banda 1 e 2 - Sequência %2").arg(q.text(QStringLiteral("NUMERO_LOTE")), q.text(QStringLiteral("SEQUENCIA")));
+}
+
+// The queue's items are built at send time from the side as it is then.
+[[maybe_unused]] const bool g_montadorDefinido = (Rastreabilidade::defineMontadorDaFila(), true);
+
 } // namespace
 
-void Rastreabilidade::entrega(const LadoSalvo &lado, const std::function<void(const QString &)> &aviso)
+void Rastreabilidade::defineMontadorDaFila()
+{
+    integracao::defineMontadorFila(&Rastreabilidade::montaItemDaFila);
+}
+
+QString Rastreabilidade::montaItemDaFila(db::Connection &conexao, integracao::ItemFila &item)
+{
+    if (item.operacao == TIntegracao::tiPesoResgate) {
+        db::Query q(conexao, kEnviaPesoResgate);
+        abrePesoResgate(q, item.registro, item.lote);
+        for (; !q.eof(); q.next())
+            if (q.value(QStringLiteral("CARCACA")).toInt() == item.banda) {
+                item.identificador = identificadorPesoResgate(q);
+                return payloadDaLinha(q, MapaPesoResgate(), QStringLiteral("AtualizaPesoResgateMETODO"));
+            }
+        return {};
+    }
+    db::Query q(conexao, kEnviaClassificacaoAbate);
+    abreClassificacao(q, item.registro, item.lote, item.dif, item.banda);
+    if (q.isEmpty())
+        return {};
+    item.identificador = identificadorClassificacao(q);
+    return payloadDaLinha(q, MapaClassificacaoAbate(), QStringLiteral("EnviaClassificacaoAbateMETODO"));
+}
+
+QList<integracao::ItemFila> Rastreabilidade::itensDaFila(const LadoSalvo &lado) const
+{
+    QList<integracao::ItemFila> itens;
+    auto item = [&](TIntegracao operacao, int banda) {
+        integracao::ItemFila i;
+        i.empresa = m_empresa;
+        i.operacao = operacao;
+        i.registro = lado.registro;
+        i.lote = lado.lote;
+        i.banda = banda;
+        i.dif = m_dif;
+        i.identificador = lado.descricao; // until the send names it by lot and sequence
+        itens << i;
+    };
+    item(TIntegracao::tiClassificacaoAbate, 1);
+    if (comBandaB(lado.banda))
+        item(TIntegracao::tiClassificacaoAbate, 2);
+    if (m_parametros.modoClassificacao() == 2 && m_dif) {
+        item(TIntegracao::tiPesoResgate, 1);
+        if (comBandaB(lado.banda))
+            item(TIntegracao::tiPesoResgate, 2);
+    }
+    return itens;
+}
+
+ReservaFila Rastreabilidade::reserva(const LadoSalvo &lado) const
+{
+    ReservaFila r;
+    if (!integracao::filaLigada())
+        return r;
+    r.feita = true;
+    try {
+        QList<integracao::ItemFila> itens = itensDaFila(lado);
+        r.ids = integracao::reservaRastreabilidade(itens);
+    } catch (const std::exception &e) {
+        r.falha = integracao::mensagemDe(e);
+    }
+    return r;
+}
+
+void Rastreabilidade::cancela(ReservaFila &reserva) noexcept
+{
+    integracao::cancelaRastreabilidade(reserva.ids);
+    reserva = {};
+}
+
+void Rastreabilidade::entrega(const LadoSalvo &lado, const std::function<void(const QString &)> &aviso, ReservaFila *reserva)
 {
     QString rotina, recurso;
     auto envia = [&] {
@@ -107,25 +216,37 @@ void Rastreabilidade::entrega(const LadoSalvo &lado, const std::function<void(co
     };
     try {
         if (integracao::filaLigada()) {
-            // The same queries and payloads, kept in the station's queue.
-            QList<integracao::ItemFila> itens;
-            m_coletaFila = &itens;
-            try {
-                envia();
-            } catch (...) {
-                m_coletaFila = nullptr;
-                throw;
-            }
-            m_coletaFila = nullptr;
-            try {
-                integracao::enfileiraRastreabilidade(itens);
+            QString falhaDaFila;
+            if (reserva && reserva->feita && reserva->falha.isEmpty()) {
+                // Recorded before the commit: confirmed now. Should that
+                // fail, the items are on disk and the next start confirms
+                // them; sending now as well would send them twice.
+                const ReservaFila r = std::exchange(*reserva, {});
+                try {
+                    integracao::confirmaRastreabilidade(r.ids);
+                } catch (const integracao::ErroFila &e) {
+                    aviso(QStringLiteral("Não foi possível confirmar a fila de rastreabilidade da estação: %1\n"
+                                         "A rastreabilidade desta gravação está guardada e será enviada quando a estação abrir de novo.")
+                              .arg(e.mensagem()));
+                }
                 return;
-            } catch (const integracao::ErroFila &e) {
-                // Never lost in silence: said, then sent now as without the queue.
-                aviso(QStringLiteral("Não foi possível gravar a fila de rastreabilidade da estação: %1\n"
-                                     "A rastreabilidade desta gravação será enviada agora.")
-                          .arg(e.mensagem()));
             }
+            if (reserva && reserva->feita) {
+                falhaDaFila = std::exchange(*reserva, {}).falha;
+            } else {
+                QList<integracao::ItemFila> itens = itensDaFila(lado);
+                try {
+                    integracao::enfileiraRastreabilidade(itens);
+                    return;
+                } catch (const integracao::ErroFila &e) {
+                    // A failed enqueue committed nothing: sending now sends once.
+                    falhaDaFila = e.mensagem();
+                }
+            }
+            // Never lost in silence: said, then sent now as without the queue.
+            aviso(QStringLiteral("Não foi possível gravar a fila de rastreabilidade da estação: %1\n"
+                                 "A rastreabilidade desta gravação será enviada agora.")
+                      .arg(falhaDaFila));
         }
         envia();
     } catch (const std::exception &e) {
@@ -135,86 +256,46 @@ void Rastreabilidade::entrega(const LadoSalvo &lado, const std::function<void(co
     }
 }
 
-// Queue mode: the item instead of the send.
-void Rastreabilidade::coletaParaFila(TIntegracao operacao, const QString &identificador, const QString &payload)
+bool Rastreabilidade::EnviaClassificacaoEcoTrace(const QVariant &registro, const QVariant &lote, const QString &pBanda)
 {
-    integracao::ItemFila item;
-    item.empresa = m_empresa;
-    item.operacao = operacao;
-    item.identificador = identificador;
-    item.payload = payload;
-    m_coletaFila->append(item);
-}
-
-void Rastreabilidade::EnviaClassificacaoEcoTrace(const QVariant &registro, const QVariant &lote, const QString &pBanda)
-{
-    std::unique_ptr<TFMXEcoTrace> eco;
-    if (!m_coletaFila)
-        eco = integracao::clienteEcoTrace(m_conexao, m_empresa);
+    const auto eco = integracao::clienteEcoTrace(m_conexao, m_empresa);
     db::Query Q_EnviaClassificacaoAbate(m_conexao, kEnviaClassificacaoAbate);
+    bool entregue = true;
     auto envia = [&](int banda) {
-        Q_EnviaClassificacaoAbate.close();
-        Q_EnviaClassificacaoAbate.bind(QStringLiteral("ID_LOTE_ABATE_1"), lote, db::FieldType::Float);
-        Q_EnviaClassificacaoAbate.bind(QStringLiteral("ID_LOTE_ABATE_2"), lote, db::FieldType::Float);
-        Q_EnviaClassificacaoAbate.bind(QStringLiteral("ID_REGISTRO_ABATE"), registro,
-                                       db::FieldType::Float);
-        Q_EnviaClassificacaoAbate.bind(QStringLiteral("DIF"), m_dif ? 1 : 0, db::FieldType::Integer);
-        Q_EnviaClassificacaoAbate.bind(QStringLiteral("banda"), banda, db::FieldType::Integer);
-        Q_EnviaClassificacaoAbate.open();
+        abreClassificacao(Q_EnviaClassificacaoAbate, registro, lote, m_dif, banda);
         if (Q_EnviaClassificacaoAbate.isEmpty())
             return;
-        const QString identificador = QStringLiteral("Lote %1 - Sequêncial %2 - Banda %3")
-                                          .arg(Q_EnviaClassificacaoAbate.text(QStringLiteral("NR_LOTE_ABATE")),
-                                               Q_EnviaClassificacaoAbate.text(QStringLiteral("NR_SEQUENCIAL")),
-                                               Q_EnviaClassificacaoAbate.text(QStringLiteral("NR_BANDA")));
-        if (m_coletaFila) {
-            // Every row from the current one, as the client's send goes.
-            for (; !Q_EnviaClassificacaoAbate.eof(); Q_EnviaClassificacaoAbate.next())
-                coletaParaFila(TIntegracao::tiClassificacaoAbate, identificador,
-                               payloadDaLinha(Q_EnviaClassificacaoAbate, MapaClassificacaoAbate(), QStringLiteral("EnviaClassificacaoAbateMETODO")));
-            return;
-        }
-        eco->Identificador = identificador;
-        eco->EnviaClassificaoAbateEcotraceMETODO(&Q_EnviaClassificacaoAbate);
+        eco->Identificador = identificadorClassificacao(Q_EnviaClassificacaoAbate);
+        // A refusal or three failures: logged by the client, reported here.
+        if (!eco->EnviaClassificaoAbateEcotraceMETODO(&Q_EnviaClassificacaoAbate))
+            entregue = false;
     };
     envia(1);
     if (comBandaB(pBanda))
         envia(2);
+    return entregue;
 }
 
-void Rastreabilidade::EnviaPesoResgateEcoTrace(double idRegistroAbate, double idLoteAbate, const QString &banda)
+bool Rastreabilidade::EnviaPesoResgateEcoTrace(double idRegistroAbate, double idLoteAbate, const QString &banda)
 {
     if (m_parametros.modoClassificacao() != 2 || !m_dif)
-        return;
-    std::unique_ptr<TFMXEcoTrace> eco;
-    if (!m_coletaFila)
-        eco = integracao::clienteEcoTrace(m_conexao, m_empresa);
+        return true;
+    const auto eco = integracao::clienteEcoTrace(m_conexao, m_empresa);
     db::Query Q_EnviaPesoResgate(m_conexao, kEnviaPesoResgate);
-    Q_EnviaPesoResgate.bind(QStringLiteral("id_registro_abate"), idRegistroAbate, db::FieldType::Float);
-    Q_EnviaPesoResgate.bind(QStringLiteral("id_lote_abate"), idLoteAbate, db::FieldType::Float);
-    Q_EnviaPesoResgate.open();
+    abrePesoResgate(Q_EnviaPesoResgate, idRegistroAbate, idLoteAbate);
     if (Q_EnviaPesoResgate.isEmpty())
-        return;
-    const QString identificador = QStringLiteral("Lote %1 - Banda 1 e 2 - Sequência %2")
-                                      .arg(Q_EnviaPesoResgate.text(QStringLiteral("NUMERO_LOTE")), Q_EnviaPesoResgate.text(QStringLiteral("SEQUENCIA")));
-    auto envia = [&] {
-        if (m_coletaFila)
-            coletaParaFila(TIntegracao::tiPesoResgate, identificador,
-                           payloadDaLinha(Q_EnviaPesoResgate, MapaPesoResgate(), QStringLiteral("AtualizaPesoResgateMETODO")));
-        else
-            eco->AtualizaPesoResgateEcotraceMETODO(&Q_EnviaPesoResgate);
-    };
-    if (eco)
-        eco->Identificador = identificador;
+        return true;
+    eco->Identificador = identificadorPesoResgate(Q_EnviaPesoResgate);
     // Each side whose classification just went with the weight to follow
     // gets its weight: side 1 always, side 2 when the save was of side B
     // or of the whole carcass.
-    envia();
+    bool entregue = eco->AtualizaPesoResgateEcotraceMETODO(&Q_EnviaPesoResgate);
     if (comBandaB(banda)) {
         Q_EnviaPesoResgate.next();
-        if (!Q_EnviaPesoResgate.eof())
-            envia();
+        if (!Q_EnviaPesoResgate.eof() && !eco->AtualizaPesoResgateEcotraceMETODO(&Q_EnviaPesoResgate))
+            entregue = false;
     }
+    return entregue;
 }
 
 } // namespace korva::regras

@@ -6,8 +6,9 @@
 // operator. The side is committed before any of this runs, so a hand-off that
 // cannot even start (registry, address, database) is shown and logged, and
 // the save goes on with the chamber panel, the labels and the next side.
-// With the station's queue on, the same queries build the same payloads,
-// which go into the queue; its sender thread does the sending.
+// With the station's queue on, the side's items are recorded in the queue
+// before the plant's commit (`reserva`) and confirmed after it (`entrega`);
+// the sender thread builds each payload from the same queries at send time.
 #include "regras/parametrosabate.h"
 
 #include "db/connection.h"
@@ -24,6 +25,13 @@ struct ItemFila;
 
 namespace korva::regras {
 
+// The side's queue items recorded before the plant's commit.
+struct ReservaFila {
+    bool feita = false; // queue mode: a reservation was tried
+    QList<qint64> ids;
+    QString falha;      // why it could not be recorded (the hand-off then sends at once)
+};
+
 // The side just committed.
 struct LadoSalvo {
     QVariant registro, lote;
@@ -36,24 +44,37 @@ public:
     Rastreabilidade(db::Connection &conexao, const ParametrosAbate &parametros, int empresa, bool terminalDIF)
         : m_conexao(conexao), m_parametros(parametros), m_empresa(empresa), m_dif(terminalDIF) {}
 
-    // Both hand-offs of a committed side. A failure is logged and given to
-    // `aviso` (as is a queue that cannot be written), never raised.
-    void entrega(const LadoSalvo &lado, const std::function<void(const QString &)> &aviso);
+    // Queue mode, before the plant's commit: the side's items on disk.
+    // Never raises; a failure is kept in the reservation.
+    ReservaFila reserva(const LadoSalvo &lado) const;
+    // After a rollback: the reserved items removed.
+    static void cancela(ReservaFila &reserva) noexcept;
 
-    // The classification of side 1 and, for "B" and "AB", side 2.
-    void EnviaClassificacaoEcoTrace(const QVariant &registro, const QVariant &lote, const QString &pBanda);
+    // Both hand-offs of a committed side: sent, or in queue mode the
+    // reservation confirmed (or the items queued now when there was none).
+    // A failure is logged and given to `aviso` (as is a queue that cannot be
+    // written), never raised.
+    void entrega(const LadoSalvo &lado, const std::function<void(const QString &)> &aviso, ReservaFila *reserva = nullptr);
+
+    // The classification of side 1 and, for "B" and "AB", side 2; false
+    // when a side was refused or not delivered (the log has each attempt).
+    bool EnviaClassificacaoEcoTrace(const QVariant &registro, const QVariant &lote, const QString &pBanda);
     // The weights of the weighing mode, on a DIF station only.
-    void EnviaPesoResgateEcoTrace(double idRegistroAbate, double idLoteAbate, const QString &banda);
+    bool EnviaPesoResgateEcoTrace(double idRegistroAbate, double idLoteAbate, const QString &banda);
+
+    // The queue's items of a side: classification of side 1 (and 2), weights.
+    QList<integracao::ItemFila> itensDaFila(const LadoSalvo &lado) const;
+    // The payload of a queue item from the database as it is now (empty:
+    // the side has nothing to send); sets the item's log label.
+    static QString montaItemDaFila(db::Connection &conexao, integracao::ItemFila &item);
+    static void defineMontadorDaFila();
 
 private:
-    void coletaParaFila(TIntegracao operacao, const QString &identificador, const QString &payload);
 
     db::Connection &m_conexao;
     const ParametrosAbate &m_parametros;
     int m_empresa;
     bool m_dif;
-    // While set, the items go here instead of being sent.
-    QList<integracao::ItemFila> *m_coletaFila = nullptr;
 };
 
 } // namespace korva::regras

@@ -11,6 +11,7 @@
 #include "ui/operador.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLineEdit>
@@ -146,6 +147,48 @@ private slots:
             QCOMPARE(linhas[i].identificador,
                      QStringLiteral("Lote %1 - Sequêncial %2 - Banda %3").arg(loteEcoTrace(cracha), sequencial).arg(enviadas[i]));
         }
+    }
+
+    // A company that does not insist on the order of the sides: side B
+    // saved before its side A sends banda 2 at once, and side A then sends
+    // banda 1; each side reaches the service once, in the order saved.
+    void ladoBAntesDoLadoA_data()
+    {
+        QTest::addColumn<bool>("fila");
+        QTest::newRow("envio na gravação") << false;
+        QTest::newRow("fila da estação") << true;
+    }
+    void ladoBAntesDoLadoA()
+    {
+        QFETCH(bool, fila);
+        const QString cracha = QStringLiteral("1050");
+        QCOMPARE(fx().scalar(QStringLiteral("SELECT VALIDA_CLASSIF_FINAL_BANDA FROM KORVA_PEC.PARAMETROS WHERE CODIGO_EMPRESA = 1")).toInt(), 0);
+        if (fila) {
+            sessao->configurar(QStringLiteral("integracao/envio"), QStringLiteral("fila"));
+            sessao->configurar(QStringLiteral("integracao/fila_pausa_ms"), QStringLiteral("200"));
+        }
+        auto t = abrir();
+        esquece();
+        gravaLado(*t, cracha, QStringLiteral("B"));
+        QVERIFY2(textos().isEmpty(), qPrintable(textos().join(u'|')));
+        verificaLinhaSegue(*t, cracha, QStringLiteral("B"));
+        QCOMPARE(registro(cracha).value(QStringLiteral("CLASSIFICADO")).toInt(), 0);
+        QTRY_COMPARE(bandas(kClassificacao), QList<int>{2});
+        gravaLado(*t, cracha, QStringLiteral("A"));
+        verificaLinhaSegue(*t, cracha, QStringLiteral("A"));
+        QTRY_COMPARE(bandas(kClassificacao), (QList<int>{2, 1}));
+        // Banda 2 went with side B's own values.
+        QCOMPARE(recebidos(kClassificacao).first().value(QStringLiteral("in_nr_sequencial")).toInt(),
+                 registro(cracha).value(QStringLiteral("SEQUENCIA_ABATE")).toInt());
+        QVERIFY(recebidos(kClassificacao).first().value(QStringLiteral("in_nr_sequencial_final")).toInt() > 0);
+        const QString sequencial = registro(cracha).value(QStringLiteral("SEQUENCIA_ABATE")).toString();
+        QStringList identificadores;
+        for (const LinhaLog &l : log()) {
+            QCOMPARE(l.situacao, QStringLiteral("Executada"));
+            identificadores << l.identificador;
+        }
+        QCOMPARE(identificadores, (QStringList{QStringLiteral("Lote %1 - Sequêncial %2 - Banda 2").arg(loteEcoTrace(cracha), sequencial),
+                                               QStringLiteral("Lote %1 - Sequêncial %2 - Banda 1").arg(loteEcoTrace(cracha), sequencial)}));
     }
 
     // Every column of the classification payload, banda by banda, from what
@@ -397,9 +440,6 @@ private slots:
         QTest::addColumn<QString>("caso");
         QTest::addColumn<QString>("mensagem");
         QTest::addColumn<bool>("recursoNoLog"); // the row names the resource
-        QTest::newRow("caminho depois da porta") << "caminho" << "'{porta}/api' não é um valor inteiro válido" << true;
-        QTest::newRow("sem porta") << "semPorta" << "'' não é um valor inteiro válido" << true;
-        QTest::newRow("usuário na URL") << "usuario" << "A porta da URL da API ECOTRACE não é um valor inteiro válido" << true;
         QTest::newRow("recurso não cadastrado") << "recurso" << "EnviaClassificacaoAbate , Recurso não encontrado/não cadastrado" << false;
         QTest::newRow("erro do banco na consulta") << "banco" << "ORA-03113: fim de arquivo no canal de comunicação" << true;
     }
@@ -412,13 +452,7 @@ private slots:
         auto url = [&](const QString &u) {
             fx().exec(QStringLiteral("UPDATE KORVA_MAT.INTEGRACAO_API SET URL = :U WHERE NOME = 'ECOTRACE'"), {{QStringLiteral("U"), u}});
         };
-        if (caso == u"caminho")
-            url(ecotrace->url() + QStringLiteral("/api"));
-        else if (caso == u"semPorta")
-            url(QStringLiteral("http://127.0.0.1"));
-        else if (caso == u"usuario")
-            url(QStringLiteral("http://integracao:senha-da-url@127.0.0.1:%1").arg(ecotrace->porta()));
-        else if (caso == u"recurso")
+        if (caso == u"recurso")
             fx().exec(QStringLiteral("DELETE FROM KORVA_MAT.INTEGRACAO_RECURSO WHERE NOME_RECURSO = 'EnviaClassificacaoAbate'"));
         auto t = abrir();
         esquece();
@@ -448,6 +482,72 @@ private slots:
         esquece();
         gravaLado(*t, QStringLiteral("1051"), QStringLiteral("A"));
         verificaLinhaSegue(*t, QStringLiteral("1051"), QStringLiteral("A"));
+    }
+
+    // A slow service in the save: the screen says what it waits for while
+    // it waits (painted, as the event loop is blocked) and hides it after.
+    void esperaPeloServicoAparece()
+    {
+        sim::ModoSimulador lento;
+        lento.atrasoMs = 800;
+        ecotrace->servico().defineModo(lento);
+        auto t = abrir();
+        esquece();
+        struct Observa : QObject {
+            QStringList vistos;
+            bool eventFilter(QObject *o, QEvent *e) override
+            {
+                if (e->type() == QEvent::Paint)
+                    vistos << static_cast<QLabel *>(o)->text();
+                return false;
+            }
+        } observa;
+        t->lblAguardando->installEventFilter(&observa);
+        gravaLado(*t, QStringLiteral("1050"), QStringLiteral("A"));
+        t->lblAguardando->removeEventFilter(&observa);
+        verificaLinhaSegue(*t, QStringLiteral("1050"), QStringLiteral("A"));
+        QVERIFY2(observa.vistos.contains(QStringLiteral("Aguardando o serviço de rastreabilidade... 0 s")), qPrintable(observa.vistos.join(u'|')));
+        QVERIFY(!t->lblAguardando->isVisible());
+        QCOMPARE(recebidos(kClassificacao).size(), 1);
+    }
+
+    // An API address without a port, with a path after it, or with user
+    // information never blocks the hand-off: the port is only a name (the
+    // address comes from the credentials), so the side goes; with nothing
+    // listening on the scheme's port, the attempts are the service's
+    // failures. No password reaches the log.
+    void enderecoDaApiSemPortaOuComCaminho_data()
+    {
+        QTest::addColumn<QString>("caso");
+        QTest::addColumn<bool>("entregue");
+        QTest::newRow("caminho depois da porta") << "caminho" << true;
+        QTest::newRow("usuário na URL") << "usuario" << true;
+        QTest::newRow("sem porta") << "semPorta" << false;
+    }
+    void enderecoDaApiSemPortaOuComCaminho()
+    {
+        QFETCH(QString, caso);
+        QFETCH(bool, entregue);
+        const QString url = caso == u"caminho"  ? ecotrace->url() + QStringLiteral("/api")
+                          : caso == u"usuario" ? QStringLiteral("http://integracao:senha-da-url@127.0.0.1:%1").arg(ecotrace->porta())
+                                               : QStringLiteral("http://127.0.0.1");
+        fx().exec(QStringLiteral("UPDATE KORVA_MAT.INTEGRACAO_API SET URL = :U WHERE NOME = 'ECOTRACE'"), {{QStringLiteral("U"), url}});
+        auto t = abrir();
+        esquece();
+        gravaLado(*t, QStringLiteral("1050"), QStringLiteral("A"));
+        QCOMPARE(textos(), QStringList());
+        verificaLinhaSegue(*t, QStringLiteral("1050"), QStringLiteral("A"));
+        const QList<LinhaLog> linhas = log();
+        QCOMPARE(recebidos(kClassificacao).size(), entregue ? 1 : 0);
+        QCOMPARE(linhas.size(), entregue ? 1 : 3);
+        for (const LinhaLog &l : linhas) {
+            QCOMPARE(l.situacao, entregue ? QStringLiteral("Executada") : QStringLiteral("Falha na Execução"));
+            QCOMPARE(l.recurso, idRecurso(kClassificacao));
+            if (!entregue)
+                QVERIFY2(l.mensagem.startsWith(QStringLiteral("Autenticação falhou: ")), qPrintable(l.mensagem));
+            QVERIFY(!l.mensagem.contains(QStringLiteral("senha-da-url")));
+            QVERIFY(!l.envio.contains(QStringLiteral("senha-da-url")));
+        }
     }
 
     // A service that is down, slow or refusing: the operator sees nothing,

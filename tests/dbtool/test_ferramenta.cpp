@@ -3,6 +3,7 @@
 #include "db/erros.h"
 #include "dbtool/fixture.h"
 #include "integration/fila.h"
+#include "platform/configuracao.h"
 
 #include <QDir>
 #include <QFile>
@@ -49,7 +50,14 @@ class TestFerramenta : public QObject {
     QTemporaryDir m_tmp;
     QString pasta() const { return m_tmp.path() + QStringLiteral("/demo"); }
     QString arquivo(const QString &nome) const { return QDir(pasta()).filePath(nome); }
-    QString fila() const { return arquivo(QStringLiteral("trabalho/FilaRastreabilidade.db")); }
+    // The station's queue where the tool and the library look for it.
+    QString fila() const
+    {
+        platform::definirArquivoConfiguracao(arquivo(QStringLiteral("classificacaofinal.ini")));
+        const QString nome = integracao::arquivoFila();
+        platform::definirArquivoConfiguracao(QString());
+        return nome;
+    }
 
     // A station queue with one item, sent or still pending.
     void filaComUmItem(bool enviado)
@@ -62,7 +70,7 @@ class TestFerramenta : public QObject {
         QList<integracao::ItemFila> itens{item};
         f.enfileira(itens);
         if (enviado)
-            f.marcaEnviado(itens[0].id);
+            f.marcaEnviado(itens[0], itens[0].id);
     }
 
 private slots:

@@ -73,7 +73,7 @@ private slots:
             integracao::FilaRastreabilidade f(arquivo);
             f.enfileira(itens);
             f.marcaFalha(itens[0].id, QStringLiteral("Autenticação falhou: Socket Error - Servidor não Localizado"),
-                         QDateTime::currentDateTime().addSecs(3600));
+                         QDateTime::currentDateTime().addSecs(3600), true);
         }
         QFile::Permissions dono = QFile::ReadOwner | QFile::WriteOwner;
         QCOMPARE(QFile::permissions(arquivo) & ~(QFile::ReadUser | QFile::WriteUser), dono);

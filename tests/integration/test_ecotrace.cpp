@@ -225,11 +225,14 @@ private slots:
         QTest::addColumn<QString>("situacao");
         QTest::addColumn<QString>("mensagem");
         QTest::addColumn<bool>("retornoNulo");
-        QTest::newRow("não JSON") << "Recebido" << 1 << "Falha na Execução" << "Recebido" << true;
-        QTest::newRow("vazia") << "" << 0 << "" << "" << true;
-        QTest::newRow("JSON sem msg") << "{\"ok\":1,\"success\":true}" << 1 << "Executada" << "{\"ok\":1,\"success\":true}" << false;
-        QTest::newRow("success em texto") << "{\"msg\":\"x\",\"success\":\"false\"}" << 1 << "Falha na Execução" << "x" << false;
-        QTest::newRow("success vazio") << "{\"msg\":\"x\",\"success\":\"\"}" << 1 << "Falha na Execução" << "x" << false;
+        QTest::addColumn<bool>("entregue"); // what the operation tells its caller
+        QTest::newRow("não JSON") << "Recebido" << 1 << "Falha na Execução" << "Recebido" << true << false;
+        QTest::newRow("vazia") << "" << 0 << "" << "" << true << false;
+        QTest::newRow("JSON sem msg") << "{\"ok\":1,\"success\":true}" << 1 << "Executada" << "{\"ok\":1,\"success\":true}" << false << true;
+        QTest::newRow("success em texto") << "{\"msg\":\"x\",\"success\":\"false\"}" << 1 << "Falha na Execução" << "x" << false << false;
+        QTest::newRow("success falso") << "{\"msg\":\"lote fechado\",\"success\":false}" << 1 << "Falha na Execução" << "lote fechado" << false
+                                       << false;
+        QTest::newRow("success vazio") << "{\"msg\":\"x\",\"success\":\"\"}" << 1 << "Falha na Execução" << "x" << false << false;
     }
     void respostasQueNaoSaoOEnvelope()
     {
@@ -238,11 +241,15 @@ private slots:
         QFETCH(QString, situacao);
         QFETCH(QString, mensagem);
         QFETCH(bool, retornoNulo);
+        QFETCH(bool, entregue);
         IntegracaoTeste t;
         t.modoEcoTrace(modoComFalha(200, corpo.toUtf8()));
         auto ds = classificacoes();
-        // The request completed: no second attempt.
-        QVERIFY(t.cliente()->EnviaClassificaoAbateEcotraceMETODO(ds.get()));
+        // The request completed: no second attempt; an answer that is no
+        // acknowledgement is a refusal, never "sent".
+        auto cliente = t.cliente();
+        QCOMPARE(cliente->EnviaClassificaoAbateEcotraceMETODO(ds.get()), entregue);
+        QCOMPARE(cliente->UltimoResultado(), entregue ? ResultadoEnvio::Enviado : ResultadoEnvio::Recusado);
         QCOMPARE(IntegracaoTeste::pedidos(t.ecotrace, QStringLiteral("/Ecotrace/EnviaClassificacaoAbate")).size(), 1);
         const auto log = t.log();
         QCOMPARE(log.size(), linhas);

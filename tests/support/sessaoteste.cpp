@@ -12,6 +12,7 @@ SessaoTeste::SessaoTeste(int empresa)
     platform::definirArquivoConfiguracao(arquivoConfiguracao());
     configurar(QStringLiteral("banco/senha_papel"), m_banco.cred().senhaPapel);
     configurar(QStringLiteral("pastas/trabalho"), m_tmp.filePath(QStringLiteral("trabalho")));
+    configurar(QStringLiteral("pastas/dados"), m_tmp.filePath(QStringLiteral("dados")));
     TGlobal_Library::definirPastaLog(m_tmp.path());
     delete Global_Library;
     Global_Library = new TGlobal_Library;
