@@ -5,6 +5,7 @@
 // automatic classification, code reading, parameters) and show their answer
 // through the message dialog.
 #include "classification/campolista.h"
+#include "regras/comandoleitor.h"
 #include "regras/parametrosabate.h"
 #include "regras/recusa.h"
 #include "db/query.h"
@@ -263,6 +264,13 @@ protected:
     bool listaAberta(QComboBox *suspensa) const;
     void focaCracha();
     void teclasDeFuncao(int &Key, Qt::KeyboardModifiers Shift);
+    // The two steps of a command barcode (regras/comandoleitor says which is which).
+    bool executaPrimeiroComando(regras::ComandoLeitor comando);
+    void executaSegundoComando(const regras::SegundoComando &comando);
+    void comandoLista(QComboBox *lista, QWidget *caixa, const std::function<void()> &abrir);
+    bool comandoEspecie();
+    void alternaCaixa(QCheckBox *caixa);
+    void localizaNaLista(const QString &valor);
     int difFlag() const { return FVerificaTerminalDIF ? 1 : 0; }
     QVariant campoRegistro(const QString &campo) const;
     // The address chosen on the screen; empty while the station does not address.
