@@ -20,6 +20,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QTableView>
+#include <QScopedValueRollback>
 #include <QTimer>
 #include <QToolButton>
 
@@ -133,7 +134,15 @@ void TF_ClassificacaoFinal::DataPacketLeitorPacket(const QString &pacote)
     const CodigoEtiqueta lido = interpretaCodigo(codigo, metodoC, cxDateEditDataAbate->text());
     if (lido.cracha.isEmpty())
         return;
+    // A badge is identified wherever the focus is (only method "C" field
+    // codes work on the item shown): a read the operator made is never lost.
+    const bool codigoDeCampo = lido.cracha.size() == 6;
+    if (!EditCracha->hasFocus() && !codigoDeCampo) {
+        escondeListas();
+        EditCracha->setFocus();
+    }
     if (EditCracha->hasFocus()) {
+        QScopedValueRollback<bool> identificando(m_identificando, true);
         EditCracha->setText(codigo.trimmed());
         vBanda = metodoC ? QStringLiteral("AB") : bandaDoCodigo(EditCracha->text().trimmed());
         abreRegistro(lido.cracha.trimmed(), vBanda);
@@ -142,7 +151,8 @@ void TF_ClassificacaoFinal::DataPacketLeitorPacket(const QString &pacote)
         AplicaClassificacaoAutomatica();
         const QDate data = converteData(lido.textoData);
         if (!data.isValid()) {
-            ExibeMensagem(QStringLiteral("Data inválida"), 18);
+            // Like the reader's other refusals, it closes by itself.
+            ExibeMensagem(QStringLiteral("Data inválida"), 18, true);
             return;
         }
         if (data != dataAbate()) {
@@ -162,10 +172,6 @@ void TF_ClassificacaoFinal::DataPacketLeitorPacket(const QString &pacote)
         }
         if (Q_Parametros.confirmaGenero() == 0)
             B_GravaClick();
-    } else if (lido.cracha.size() != 6) {
-        // A badge read while the focus is elsewhere (a drop-down list) is not
-        // taken: the sound tells the operator to read it again.
-        TocaSomErro();
     }
     // Field codes: only method "C" makes six-character badges.
     if (lido.cracha.size() == 6) {
@@ -194,6 +200,7 @@ void TF_ClassificacaoFinal::DataPacketLeitorPacket(const QString &pacote)
 
 void TF_ClassificacaoFinal::IdentificaCarcaca()
 {
+    QScopedValueRollback<bool> identificando(m_identificando, true);
     const bool metodoC = Q_Parametros.metodoC();
     QString cracha;
     if (!metodoC) {
@@ -345,6 +352,10 @@ void TF_ClassificacaoFinal::EditCrachaKeyDown(int &Key, Qt::KeyboardModifiers Sh
         if (parametroPeriferico.TerminalSemPortaSerial == 1 && !CheckBoxManual->isChecked())
             return;
         IdentificaCarcaca();
+        // The Enter was the badge's: it does not move the focus on, so the
+        // next read finds the badge field (a command being collected keeps it).
+        if (vCodigoBarraUSB.isEmpty())
+            Key = 0;
     }
 }
 

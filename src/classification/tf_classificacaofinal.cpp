@@ -408,8 +408,12 @@ void TF_ClassificacaoFinal::montarTela()
         indicaLeitor(ComLed1, false);
     };
     DataPacketLeitor->aoVerificarFim = [this](const QByteArray &, qsizetype &) { ComPortLeitor->limparBuffers(); };
-    DataPacketLeitor->aoReceberPacote = [this](const QString &p) { DataPacketLeitorPacket(p); };
-    DataPacketLeitor->podeEntregar = [this] { return podeReceberLeitura(); };
+    // The framer only hands the packet over: the port's readyRead is then
+    // never held open by a dialog, and what arrives meanwhile is read.
+    DataPacketLeitor->aoReceberPacote = [this](const QString &p) { recebeLeitura(p); };
+    m_timerLeituras = new QTimer(this);
+    m_timerLeituras->setSingleShot(true);
+    connect(m_timerLeituras, &QTimer::timeout, this, [this] { processaLeiturasPendentes(); });
 
     // The classification items and their lists.
     campoEspecie = std::make_unique<CampoLista>(&cds_Especie, DBEditEspecie, DBLookupComboBox1, QStringLiteral("ID_ESPECIE_GADO"));
@@ -1012,9 +1016,28 @@ void TF_ClassificacaoFinal::mostraMensagensAdiadas()
     m_adiaMensagens = adiando;
 }
 
+void TF_ClassificacaoFinal::recebeLeitura(const QString &pacote)
+{
+    m_leiturasPendentes.append(pacote);
+    if (!m_timerLeituras->isActive())
+        m_timerLeituras->start(0);
+}
+
+void TF_ClassificacaoFinal::processaLeiturasPendentes()
+{
+    while (!m_leiturasPendentes.isEmpty()) {
+        if (!podeReceberLeitura()) {
+            m_timerLeituras->start(50);
+            return;
+        }
+        const QString pacote = m_leiturasPendentes.takeFirst();
+        ui::protegido(this, [&] { DataPacketLeitorPacket(pacote); });
+    }
+}
+
 bool TF_ClassificacaoFinal::podeReceberLeitura() const
 {
-    if (m_gravando)
+    if (m_gravando || m_identificando)
         return false;
     QWidget *modal = QApplication::activeModalWidget();
     return !modal || modal == this;

@@ -280,9 +280,17 @@ protected:
     bool eventFilter(QObject *o, QEvent *e) override;
     // Addressing at this station: the address controls are shown (start-up).
     bool m_usaEndereco = false;
-    // A reader packet is taken only while no save runs and none of the
-    // screen's dialogs is open.
+    // A reader packet is taken only while no identification or save runs
+    // and none of the screen's dialogs is open.
     bool podeReceberLeitura() const;
+    // Reader packets wait here, in order, until the screen can take them:
+    // a read never lands in the middle of another one, a save, a dialog or
+    // the automatic classification's wait, and is never dropped.
+    QStringList m_leiturasPendentes;
+    QTimer *m_timerLeituras = nullptr;
+    bool m_identificando = false;
+    void recebeLeitura(const QString &pacote);
+    void processaLeiturasPendentes();
 
     ui::ModeloRowSet *modeloCarcacas, *modeloClassificados, *modeloAClassificar, *modeloOcorrencias;
     int m_alturaBase = 524;

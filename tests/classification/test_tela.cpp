@@ -133,22 +133,16 @@ private slots:
         QCOMPARE(t->EditCracha->text(), QStringLiteral("9"));
     }
 
-    void pacoteComFocoEmOutroLugarNaoLocaliza()
+    // Noise on the reader is not a read: nothing shown, nothing located (a
+    // badge read with the focus elsewhere is in test_leituras).
+    void ruidoNoLeitorNaoMostraNada()
     {
         auto t = abrir();
         QTRY_VERIFY(t->ComPortLeitor->aberta());
-        t->DBLookupComboBox2->show();
-        t->DBLookupComboBox2->setFocus();
-        QTRY_VERIFY(t->DBLookupComboBox2->hasFocus());
-        dialogs::tomaUltimoSom();
-        pty->enviar(etiqueta(QStringLiteral("1050"), hoje, QStringLiteral("A")).toLatin1() + "\r");
-        QTest::qWait(300);
-        QVERIFY(!t->cds_Registro.isOpen());
-        QVERIFY(ui::TesteDialogos::mostrados().isEmpty());
-        QCOMPARE(dialogs::tomaUltimoSom(), QStringLiteral("erro")); // read it again
         pty->enviar(QByteArrayLiteral("\r"));
         pty->enviar(QByteArrayLiteral("ruído\r"));
         QTest::qWait(200);
+        QVERIFY(!t->cds_Registro.isOpen());
         QVERIFY(ui::TesteDialogos::mostrados().isEmpty());
     }
 
