@@ -77,6 +77,14 @@ private:
     ResultSet executeUmaVez(const QString &sql, const QVector<Param> &params);
     ResultSet executeComTrava(const QString &sql, const QVector<Param> &params);
     void avisaEspera(int segundos);
+    class Espera {
+    public:
+        explicit Espera(EmbeddedEngine &e);
+        ~Espera();
+
+    private:
+        EmbeddedEngine &m_e;
+    };
     void abrir(const QString &folder, const QString &password);
     void createDictionaryViews();
     void finalizaComandos();
