@@ -233,6 +233,10 @@ private:
     // The badge text whose record is the one located and in edit: the save
     // uses that record as the operator left it instead of locating it again.
     QString m_crachaLocalizado;
+    // The label code of the save under way, and the side of the last label a
+    // save printed: "Última Etiqueta" is always of the last side saved.
+    QString m_crachaEmGravacao;
+    QString m_bandaUltimaEtiqueta;
     QAction *m_acoesFila[2] = {}; // the corner's spacer and count
     int m_alertaFilaMinutos = 5;
 
