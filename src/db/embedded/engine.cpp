@@ -86,12 +86,17 @@ int EmbeddedEngine::aoOcupado(void *engine, int)
 // shown of it is taken down when the call ends, however it ends.
 EmbeddedEngine::Espera::Espera(EmbeddedEngine &e) : m_e(e)
 {
+    // A call inside another (a write's own commit) belongs to the outer wait.
+    if (m_e.m_esperasAbertas++ > 0)
+        return;
     m_e.m_espera.invalidate();
     m_e.m_segundosAvisados = -1;
 }
 
 EmbeddedEngine::Espera::~Espera()
 {
+    if (--m_e.m_esperasAbertas > 0)
+        return;
     if (m_e.m_segundosAvisados >= 0 && m_e.m_owner.aoEsperarBloqueio)
         m_e.m_owner.aoEsperarBloqueio(-1);
     m_e.m_segundosAvisados = -1;

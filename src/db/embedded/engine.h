@@ -107,6 +107,7 @@ private:
     bool m_dictionaryViews = false;
     QElapsedTimer m_espera;      // running while a statement waits for a lock
     int m_segundosAvisados = -1;
+    int m_esperasAbertas = 0;
 };
 
 // Without an engine only the pure functions (NVL, DECODE, ...) are registered.
