@@ -586,6 +586,13 @@ void TF_ClassificacaoFinal::FormCreate()
     TCF_Single_Form7::FormCreate();
     estacaoTrabalho.clear();
     v_DEFAULT_COMPANY = Global_Library->EmpresaSessao();
+    // No screen for a company that does not exist: the operator is told
+    // which, and the host gets the same text as the call's failure.
+    const QString recusa = regras::recusaEmpresa(Global_Library->DBXConnection, v_DEFAULT_COMPANY, EstacaoTrabalhoAtual());
+    if (!recusa.isEmpty()) {
+        Mensagem(recusa);
+        throw Erro(recusa);
+    }
     parametroPeriferico = devices::LeParametrizacaoPeriferico(v_DEFAULT_COMPANY.toInt(), EstacaoTrabalhoAtual());
     AtualizaTerminalDIF();
     lblEstacao->setToolTip(QStringLiteral("Estação de Trabalho: ") + EstacaoTrabalhoAtual());

@@ -278,6 +278,17 @@ private slots:
         QVERIFY(!t->cmbPorta2->isVisible());
     }
 
+    // A company that does not exist opens no screen: the message names the
+    // company and the station (the station's own row is not the question).
+    void empresaNaoCadastrada()
+    {
+        Global_Library->SetEmpresa(7);
+        QVERIFY_THROWS_EXCEPTION(Erro, ui::TCF_Global_Form7::cria<TF_ClassificacaoFinal>());
+        QCOMPARE(textos(), QStringList{QStringLiteral("Empresa 7 não cadastrada: a estação de trabalho %1 não abre a "
+                                                      "Classificação Final para ela.").arg(estacao)});
+        QVERIFY(!QApplication::activeModalWidget());
+    }
+
     void portaDaImpressoraPerguntadaUmaVez()
     {
         estacaoComo({{QStringLiteral("PORTA_IMPRESSORA_1"), QVariant()}, {QStringLiteral("PORTA_IMPRESSORA_2"), QVariant()},
