@@ -136,12 +136,15 @@ void TF_ClassificacaoFinal::DataPacketLeitorPacket(const QString &pacote)
         return;
     // A badge is identified wherever the focus is (only method "C" field
     // codes work on the item shown): a read the operator made is never lost.
+    // The badge field may not report the focus even then (the window is not
+    // active yet after a box closed): the read is identified all the same.
     const bool codigoDeCampo = lido.cracha.size() == 6;
-    if (!EditCracha->hasFocus() && !codigoDeCampo) {
+    const bool identifica = !codigoDeCampo || EditCracha->hasFocus();
+    if (identifica && !EditCracha->hasFocus()) {
         escondeListas();
         EditCracha->setFocus();
     }
-    if (EditCracha->hasFocus()) {
+    if (identifica) {
         QScopedValueRollback<bool> identificando(m_identificando, true);
         EditCracha->setText(codigo.trimmed());
         vBanda = metodoC ? QStringLiteral("AB") : bandaDoCodigo(EditCracha->text().trimmed());

@@ -67,6 +67,23 @@ private slots:
         QCOMPARE(textos(), QStringList());
     }
 
+    // Right after a box closes the screen's window may not be active yet (a
+    // display without a window manager): no control reports the focus, and
+    // the read is identified all the same.
+    void leituraComAJanelaInativa()
+    {
+        auto t = abrir();
+        t->CheckBoxEtiqueta->setChecked(false);
+        QWidget outra;
+        outra.show();
+        QApplication::setActiveWindow(&outra);
+        QTRY_VERIFY(!t->isActiveWindow());
+        QVERIFY(!t->EditCracha->hasFocus());
+        pty->enviar(etiqueta(QStringLiteral("1050"), QStringLiteral("A")).toLatin1() + "\r");
+        QTRY_COMPARE(t->cds_Registro.state(), db::RowSet::State::Edit);
+        QCOMPARE(t->EditCracha->text(), etiqueta(QStringLiteral("1050"), QStringLiteral("A")));
+    }
+
     // A typed badge's Enter identifies it and leaves the focus in the badge
     // field: the next serial read and F9 find it there.
     void enterDoCrachaDigitadoNaoLevaOFoco()
