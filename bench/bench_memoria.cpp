@@ -6,6 +6,7 @@
 // memory; at the end, the growth per 1,000 sides after the first --passo
 // (the warm-up: caches and the first pages of each table).
 //   bench_memoria [--lados 600] [--passo 100]
+#include "memoria.h"
 #include "classification/tf_classificacaofinal.h"
 #include "db/query.h"
 #include "dbtool/demo.h"
@@ -23,9 +24,6 @@
 #include <cstdio>
 #include <sqlite3.h>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 using namespace korva;
 using classificacao::TF_ClassificacaoFinal;
@@ -45,18 +43,8 @@ Medida mede()
     }
     QPixmapCache::clear(); // the toolkit's drawing cache, bounded by Qt
     Medida m;
-#if defined(__GLIBC__)
-    malloc_trim(0);
-#if __GLIBC__ > 2 || __GLIBC_MINOR__ >= 33
-    const struct mallinfo2 mi = mallinfo2();
-    m.heap = long((mi.uordblks + mi.hblkhd) / 1024);
-#endif
-#endif
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (f.open(QIODevice::ReadOnly))
-        for (const QByteArray &linha : f.readAll().split('\n'))
-            if (linha.startsWith("VmRSS:"))
-                m.rss = linha.mid(6).trimmed().split(' ').value(0).toLong();
+    m.rss = bench::memoriaResidenteKiB();
+    m.heap = bench::heapEmUsoKiB();
     m.sqlite = sqlite3_memory_used() / 1024;
     return m;
 }
