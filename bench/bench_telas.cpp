@@ -3,6 +3,7 @@
 // it as the operator would, N times, on the demo day with the serial reader
 // on a pty. Prints the process's memory and live widgets before and after.
 //   bench_telas [--vezes 200] [--aquecimento 10] [--biblioteca CAMINHO]
+#include "memoria.h"
 #include "dbtool/demo.h"
 #include "devices/parpty.h"
 #include "support/sessaoteste.h"
@@ -17,41 +18,11 @@
 #include <cstdio>
 #include <sqlite3.h>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 using namespace korva;
+using namespace korva::bench;
 
 namespace {
-
-// Resident memory of this process in KiB (Linux), after handing freed heap
-// back, so that what stays is what is still in use.
-long memoriaResidenteKiB()
-{
-#if defined(__GLIBC__)
-    malloc_trim(0);
-#endif
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &linha : f.readAll().split('\n'))
-        if (linha.startsWith("VmRSS:"))
-            return linha.mid(6).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
-
-// Heap in use in KiB (what was allocated and not freed), apart from the
-// pages the allocator keeps for later.
-long heapEmUsoKiB()
-{
-#if defined(__GLIBC__) && (__GLIBC__ > 2 || __GLIBC_MINOR__ >= 33)
-    const struct mallinfo2 m = mallinfo2();
-    return long((m.uordblks + m.hblkhd) / 1024);
-#else
-    return -1;
-#endif
-}
 
 void esvaziaLaco()
 {

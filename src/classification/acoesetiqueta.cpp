@@ -61,6 +61,7 @@ void TF_ClassificacaoFinal::ValidaLayoutEtiqueta()
 
 void TF_ClassificacaoFinal::ImprimeEtiquetasGravacao()
 {
+    m_bandaUltimaEtiqueta = vBanda; // the side just saved
     nImprimiu = 0;
     if (vErro)
         return;
@@ -102,7 +103,8 @@ void TF_ClassificacaoFinal::b_UltimaEtiquetaClick()
     ValidaLayoutEtiqueta();
     try {
         job.FDataAbate = dataAbate(); // the day of the carcass last identified
-        job.imprimirEtiquetas(Gauge1, lblEtiquetas, vCracha, true, 1, portaEscolhida, vBanda);
+        job.imprimirEtiquetas(Gauge1, lblEtiquetas, vCracha, true, 1, portaEscolhida,
+                              m_bandaUltimaEtiqueta.isEmpty() ? vBanda : m_bandaUltimaEtiqueta);
     } catch (const Erro &e) {
         ExibeMensagem(e.mensagem(), 12);
     } catch (const std::exception &e) {

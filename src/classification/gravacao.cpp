@@ -115,9 +115,10 @@ bool TF_ClassificacaoFinal::preparaGravacao()
     // Every attempt that gets this far is audited.
     Global_Library->GravaLogAuditoria(EditCracha->text(), cds_Registro.value(QStringLiteral("ID_LOTE_ABATE")),
                                       cds_Registro.value(QStringLiteral("ID_REGISTRO_ABATE")));
-    // The label code for printing and the date printed on the label.
+    // The label code for printing and the date printed on the label; it
+    // becomes the badge to reprint only once the save is committed.
     const CodigoEtiqueta lido = interpretaCodigo(cracha, metodoC, cxDateEditDataAbate->text());
-    vCracha = lido.cracha;
+    m_crachaEmGravacao = lido.cracha;
     // The label must be of the slaughter date shown.
     if (!aceita(dataValida(lido.textoData)))
         return false;
@@ -227,6 +228,7 @@ void TF_ClassificacaoFinal::encerraTransacao()
 // After the commit: the hand-off, the chamber figures and the labels.
 void TF_ClassificacaoFinal::aposConfirmar()
 {
+    vCracha = m_crachaEmGravacao;
     // The data is stored: a failing display query is reported and the line goes on.
     bool ecoTrace = false;
     try {

@@ -5,6 +5,7 @@
 #include "db/erros.h"
 #include "devices/portaleitor.h"
 #include "dialogs/tf_verificasenha.h"
+#include "regras/comandoleitor.h"
 #include "regras/leituracodigo.h"
 #include "regras/ordembandas.h"
 #include "session/globallibrary.h"
@@ -19,6 +20,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QTableView>
+#include <QScopedValueRollback>
 #include <QTimer>
 #include <QToolButton>
 
@@ -89,7 +91,18 @@ void TF_ClassificacaoFinal::DataPacketLeitorPacket(const QString &pacote)
     const CodigoEtiqueta lido = interpretaCodigo(codigo, metodoC, cxDateEditDataAbate->text());
     if (lido.cracha.isEmpty())
         return;
-    if (EditCracha->hasFocus()) {
+    // A badge is identified wherever the focus is (only method "C" field
+    // codes work on the item shown): a read the operator made is never lost.
+    // The badge field may not report the focus even then (the window is not
+    // active yet after a box closed): the read is identified all the same.
+    const bool codigoDeCampo = lido.cracha.size() == 6;
+    const bool identifica = !codigoDeCampo || EditCracha->hasFocus();
+    if (identifica && !EditCracha->hasFocus()) {
+        escondeListas();
+        EditCracha->setFocus();
+    }
+    if (identifica) {
+        QScopedValueRollback<bool> identificando(m_identificando, true);
         EditCracha->setText(codigo.trimmed());
         vBanda = metodoC ? QStringLiteral("AB") : bandaDoCodigo(EditCracha->text().trimmed());
         abreRegistro(lido.cracha.trimmed(), vBanda);
@@ -98,7 +111,8 @@ void TF_ClassificacaoFinal::DataPacketLeitorPacket(const QString &pacote)
         AplicaClassificacaoAutomatica();
         const QDate data = converteData(lido.textoData);
         if (!data.isValid()) {
-            ExibeMensagem(QStringLiteral("Data inválida"), 18);
+            // Like the reader's other refusals, it closes by itself.
+            ExibeMensagem(QStringLiteral("Data inválida"), 18, true);
             return;
         }
         if (data != dataAbate()) {
@@ -118,10 +132,6 @@ void TF_ClassificacaoFinal::DataPacketLeitorPacket(const QString &pacote)
         }
         if (Q_Parametros.confirmaGenero() == 0)
             B_GravaClick();
-    } else if (lido.cracha.size() != 6) {
-        // A badge read while the focus is elsewhere (a drop-down list) is not
-        // taken: the sound tells the operator to read it again.
-        TocaSomErro();
     }
     // Field codes: only method "C" makes six-character badges.
     if (lido.cracha.size() == 6) {
@@ -150,6 +160,7 @@ void TF_ClassificacaoFinal::DataPacketLeitorPacket(const QString &pacote)
 
 void TF_ClassificacaoFinal::IdentificaCarcaca()
 {
+    QScopedValueRollback<bool> identificando(m_identificando, true);
     const bool metodoC = Q_Parametros.metodoC();
     QString cracha;
     if (!metodoC) {
@@ -301,6 +312,10 @@ void TF_ClassificacaoFinal::EditCrachaKeyDown(int &Key, Qt::KeyboardModifiers Sh
         if (parametroPeriferico.TerminalSemPortaSerial == 1 && !CheckBoxManual->isChecked())
             return;
         IdentificaCarcaca();
+        // The Enter was the badge's: it does not move the focus on, so the
+        // next read finds the badge field (a command being collected keeps it).
+        if (vCodigoBarraUSB.isEmpty())
+            Key = 0;
     }
 }
 
@@ -465,133 +480,163 @@ void TF_ClassificacaoFinal::teclasDeFuncao(int &Key, Qt::KeyboardModifiers Shift
 
 void TF_ClassificacaoFinal::ExecutaComandoLeitor(QString texto)
 {
-    const QString resto = texto.mid(1);
+    const PrimeiroComando primeiro = primeiroComando(texto);
+    if (executaPrimeiroComando(primeiro.comando))
+        texto = texto.mid(primeiro.corte);
+    executaSegundoComando(segundoComando(texto));
+    vCodigoBarraUSB.clear();
+}
+
+// The pattern of F5..F11 for a command: show the list and focus it.
+void TF_ClassificacaoFinal::comandoLista(QComboBox *lista, QWidget *caixa_, const std::function<void()> &abrir)
+{
+    if (lista->isVisible() && !CheckBoxEtiqueta->isChecked()) {
+        abrir();
+        caixa_->setFocus();
+    } else {
+        lista->show();
+        abrir();
+        lista->setFocus();
+    }
+    if (lista->isVisible() && lista->isEnabled())
+        lista->setFocus();
+}
+
+// True when the command opened its list, so that the rest of the text is a key.
+bool TF_ClassificacaoFinal::executaPrimeiroComando(ComandoLeitor comando)
+{
     auto clique = [](QToolButton *b) {
         if (b->isEnabled() && b->isVisible())
             b->click();
     };
+    switch (comando) {
+    case ComandoLeitor::Nenhum: return false;
+    case ComandoLeitor::Sair: B_Sair->click(); return false;
+    case ComandoLeitor::Configurar: clique(B_Porta); return false;
+    case ComandoLeitor::UltimaEtiqueta: clique(b_UltimaEtiqueta); return false;
+    case ComandoLeitor::EtiquetaBranco: clique(b_EtiquetaBranco); return false;
+    case ComandoLeitor::SegundaVia: clique(b_SegundaVia); return false;
+    case ComandoLeitor::Manual: alternaCaixa(CheckBoxManual); return false;
+    case ComandoLeitor::ImpressaoAutomatica: alternaCaixa(CheckBoxEtiqueta); return false;
+    case ComandoLeitor::Grava: clique(B_Grava); return false;
+    case ComandoLeitor::Especie: return comandoEspecie();
+    case ComandoLeitor::Tipificacao:
+        comandoLista(DBLookupComboBox2, DBEditTipificacao, [this] { if (!cds_Tipificacao.isOpen()) cds_Tipificacao.open(); });
+        return true;
+    case ComandoLeitor::TipificacaoCarcaca:
+        comandoLista(DBLookupComboBox4, DBEdiTipificacaoCarcaca, [this] { if (!cds_TipificacaoCarcaca.isOpen()) cds_TipificacaoCarcaca.open(); });
+        return true;
+    case ComandoLeitor::Qualidade:
+        comandoLista(DBLookupComboBox3, DBEditQualidade, [this] { if (!cds_Qualidade.isOpen()) cds_Qualidade.open(); });
+        return true;
+    case ComandoLeitor::Idade:
+        if (!pnlIdade->isVisible())
+            return false;
+        comandoLista(cmbIdade, edtIdade, [this] { abreIdade(cds_Especie.isOpen() ? cds_Especie.value(QStringLiteral("ID_ESPECIE_GADO")) : QVariant()); });
+        return true;
+    case ComandoLeitor::Endereco:
+        if (!Q_Parametros.usaEnderecamento())
+            return false;
+        comandoLista(DBLookupComboBox5, DBEditEnderecamento, [this] { abreEndereco(); });
+        return true;
+    }
+    return false;
+}
+
+// "F2" and "F4": the check box toggles when it is enabled.
+void TF_ClassificacaoFinal::alternaCaixa(QCheckBox *caixa_)
+{
+    if (!caixa_->isEnabled())
+        return;
+    caixa_->setChecked(!caixa_->isChecked());
+    CheckBoxManualClick(caixa_);
+}
+
+// "F5": only while the species list can take the focus.
+bool TF_ClassificacaoFinal::comandoEspecie()
+{
+    if (!DBLookupComboBox1->isVisible() || !DBLookupComboBox1->isEnabled())
+        return false;
     const QVariant lote = campoRegistro(QStringLiteral("ID_LOTE_ABATE"));
     const int confirmar = Q_Parametros.confirmaGenero();
     const QString sexo = campoRegistro(QStringLiteral("SEXO")).toString();
-    // The pattern of F5..F11 for a command: show the list and focus it.
-    auto comandoLista = [this](QComboBox *lista, QWidget *caixa_, const std::function<void()> &abrir) {
-        if (lista->isVisible() && !CheckBoxEtiqueta->isChecked()) {
-            abrir();
-            caixa_->setFocus();
-        } else {
-            lista->show();
-            abrir();
-            lista->setFocus();
-        }
-        if (lista->isVisible() && lista->isEnabled())
-            lista->setFocus();
+    auto abrir = [&] {
+        if (GeneroEditavel() && !cds_Especie.isOpen())
+            abreEspecies(lote, confirmar, sexo);
     };
-
-    // First dispatch, on the text as received.
-    if (resto.startsWith(u"ALTS"))
-        B_Sair->click();
-    else if (resto.startsWith(u"ALTC"))
-        clique(B_Porta);
-    else if (resto.startsWith(u"ALTU"))
-        clique(b_UltimaEtiqueta);
-    else if (resto.startsWith(u"ALTB"))
-        clique(b_EtiquetaBranco);
-    else if (resto.startsWith(u"ALTV"))
-        clique(b_SegundaVia);
-    else if (resto.startsWith(u"F2") && CheckBoxManual->isEnabled()) {
-        CheckBoxManual->setChecked(!CheckBoxManual->isChecked());
-        CheckBoxManualClick(CheckBoxManual);
-    } else if (resto.startsWith(u"F4") && CheckBoxEtiqueta->isEnabled()) {
-        CheckBoxEtiqueta->setChecked(!CheckBoxEtiqueta->isChecked());
-        CheckBoxManualClick(CheckBoxEtiqueta);
-    } else if (resto.startsWith(u"F9")) {
-        clique(B_Grava);
-    } else if (resto.startsWith(u"F5")) {
-        // Only while the species list can take the focus.
-        if (DBLookupComboBox1->isVisible() && DBLookupComboBox1->isEnabled()) {
-            auto abrir = [&] {
-                if (GeneroEditavel() && !cds_Especie.isOpen())
-                    abreEspecies(lote, confirmar, sexo);
-            };
-            if (DBLookupComboBox1->isVisible() && !CheckBoxEtiqueta->isChecked()) {
-                abrir();
-                DBEditEspecie->setFocus();
-            } else if (GeneroEditavel()) {
-                texto = texto.mid(3);
-                DBLookupComboBox1->show();
-                abrir();
-                DBLookupComboBox1->setFocus();
-            }
-            if (DBLookupComboBox1->isVisible())
-                DBLookupComboBox1->setFocus();
-        }
-    } else if (resto.startsWith(u"F6") || resto.startsWith(u"F7") || resto.startsWith(u"F8")) {
-        texto = texto.mid(3);
-        if (resto.startsWith(u"F6"))
-            comandoLista(DBLookupComboBox2, DBEditTipificacao, [this] { if (!cds_Tipificacao.isOpen()) cds_Tipificacao.open(); });
-        else if (resto.startsWith(u"F7"))
-            comandoLista(DBLookupComboBox4, DBEdiTipificacaoCarcaca, [this] { if (!cds_TipificacaoCarcaca.isOpen()) cds_TipificacaoCarcaca.open(); });
-        else
-            comandoLista(DBLookupComboBox3, DBEditQualidade, [this] { if (!cds_Qualidade.isOpen()) cds_Qualidade.open(); });
-    } else if (resto.startsWith(u"F10") && pnlIdade->isVisible()) {
-        texto = texto.mid(4);
-        comandoLista(cmbIdade, edtIdade, [this] { abreIdade(cds_Especie.isOpen() ? cds_Especie.value(QStringLiteral("ID_ESPECIE_GADO")) : QVariant()); });
-    } else if (resto.startsWith(u"F11") && Q_Parametros.usaEnderecamento()) {
-        texto = texto.mid(4);
-        comandoLista(DBLookupComboBox5, DBEditEnderecamento, [this] { abreEndereco(); });
+    bool cortou = false;
+    if (!CheckBoxEtiqueta->isChecked()) {
+        abrir();
+        DBEditEspecie->setFocus();
+    } else if (GeneroEditavel()) {
+        cortou = true;
+        abrir();
+        DBLookupComboBox1->setFocus();
     }
+    if (DBLookupComboBox1->isVisible())
+        DBLookupComboBox1->setFocus();
+    return cortou;
+}
 
-    // Second dispatch, on the text as left by the first.
-    const QString aparado = texto.trimmed();
-    if (aparado == u"XF12-EX") {
+void TF_ClassificacaoFinal::executaSegundoComando(const SegundoComando &s)
+{
+    switch (s.comando) {
+    case ComandoFinal::AtivaExclusao:
         if (pnlOcorrenciasQualidades->isVisible() && !ModoExclusaoOcorrenciaAtivo)
             ativaDesativaModoExclusaoOcorrencia(true);
-    } else if (aparado == u"XF12-C-EX") {
+        return;
+    case ComandoFinal::DesativaExclusao:
         if (pnlOcorrenciasQualidades->isVisible() && ModoExclusaoOcorrenciaAtivo)
             ativaDesativaModoExclusaoOcorrencia(false);
-    } else if (texto.mid(1, 3) == u"F12") {
+        return;
+    case ComandoFinal::BandaOcorrencia:
         if (pnlOcorrenciasQualidades->isVisible()) {
             cmbBanda->setFocus();
-            const QString b = aparado.mid(5, 2).trimmed();
-            const int i = cmbBanda->findText(b);
+            const int i = cmbBanda->findText(s.argumento);
             cmbBanda->setCurrentIndex(i >= 0 ? i : 0);
             banda = cmbBanda->currentText();
         }
-    } else if (texto.mid(1, 7) == u"ALT+F12") {
+        return;
+    case ComandoFinal::AdicionaOcorrencia:
         if (pnlOcorrenciasQualidades->isVisible()) {
             cmbOcorrencia->setFocus();
-            QString codigo = aparado;
-            codigo.remove(u'\r').remove(u'\n');
-            codigo = codigo.mid(9).trimmed();
-            if (cds_Ocorrencia.isOpen() && cds_Ocorrencia.locate(QStringLiteral("CODIGO"), codigo)) {
+            if (cds_Ocorrencia.isOpen() && cds_Ocorrencia.locate(QStringLiteral("CODIGO"), s.argumento)) {
                 campoOcorrencia->mostraAtual();
                 btnAdicionarOcorrenciaClick();
             } else {
                 Mensagem(QStringLiteral("Atenção! Código Ocorrência não localizado. Por vafor verifique."), 10, true);
             }
         }
-    } else if (texto.mid(1, 2) == u"F3" && EditCracha->isVisible() && EditCracha->isEnabled()) {
-        EditCracha->setFocus();
-    } else {
-        QString valor = texto.toUpper();
-        valor.remove(u'X').remove(u'\r').remove(u'\n');
-        QWidget *foco = QApplication::focusWidget();
-        const struct {
-            QComboBox *lista;
-            CampoLista *campo;
-        } listas[] = {{DBLookupComboBox1, campoEspecie.get()},       {DBLookupComboBox2, campoTipificacao.get()},
-                      {DBLookupComboBox4, campoTipificacaoCarcaca.get()}, {DBLookupComboBox3, campoQualidade.get()},
-                      {cmbIdade, campoIdade.get()},                  {DBLookupComboBox5, campoEndereco.get()}};
-        for (const auto &l : listas) {
-            if (foco != l.lista || !l.campo->lista()->isOpen())
-                continue;
-            if (l.lista == DBLookupComboBox1 && !GeneroEditavel())
-                continue;
-            if (l.campo->lista()->locate(l.campo->campoChave(), valor, true, true))
-                l.campo->mostraAtual();
+        return;
+    case ComandoFinal::FocaCracha:
+        if (EditCracha->isVisible() && EditCracha->isEnabled()) {
+            EditCracha->setFocus();
+            return;
         }
+        break;
+    case ComandoFinal::Localiza: break;
     }
-    vCodigoBarraUSB.clear();
+    localizaNaLista(s.valor);
+}
+
+// The value in the key column of the focused drop-down list (partial, any case).
+void TF_ClassificacaoFinal::localizaNaLista(const QString &valor)
+{
+    QWidget *foco = QApplication::focusWidget();
+    const struct {
+        QComboBox *lista;
+        CampoLista *campo;
+    } listas[] = {{DBLookupComboBox1, campoEspecie.get()},       {DBLookupComboBox2, campoTipificacao.get()},
+                  {DBLookupComboBox4, campoTipificacaoCarcaca.get()}, {DBLookupComboBox3, campoQualidade.get()},
+                  {cmbIdade, campoIdade.get()},                  {DBLookupComboBox5, campoEndereco.get()}};
+    for (const auto &l : listas) {
+        if (foco != l.lista || !l.campo->lista()->isOpen())
+            continue;
+        if (l.lista == DBLookupComboBox1 && !GeneroEditavel())
+            continue;
+        if (l.campo->lista()->locate(l.campo->campoChave(), valor, true, true))
+            l.campo->mostraAtual();
+    }
 }
 
 } // namespace korva::classificacao

@@ -103,8 +103,12 @@ void TF_ClassificacaoFinal::montarTela()
         indicaLeitor(ComLed1, false);
     };
     DataPacketLeitor->aoVerificarFim = [this](const QByteArray &, qsizetype &) { ComPortLeitor->limparBuffers(); };
-    DataPacketLeitor->aoReceberPacote = [this](const QString &p) { DataPacketLeitorPacket(p); };
-    DataPacketLeitor->podeEntregar = [this] { return podeReceberLeitura(); };
+    // The framer only hands the packet over: the port's readyRead is then
+    // never held open by a dialog, and what arrives meanwhile is read.
+    DataPacketLeitor->aoReceberPacote = [this](const QString &p) { recebeLeitura(p); };
+    m_timerLeituras = new QTimer(this);
+    m_timerLeituras->setSingleShot(true);
+    connect(m_timerLeituras, &QTimer::timeout, this, [this] { processaLeiturasPendentes(); });
 
     // The classification items and their lists.
     campoEspecie = std::make_unique<CampoLista>(&cds_Especie, DBEditEspecie, DBLookupComboBox1, QStringLiteral("ID_ESPECIE_GADO"));
@@ -267,6 +271,13 @@ void TF_ClassificacaoFinal::FormCreate()
     TCF_Single_Form7::FormCreate();
     estacaoTrabalho.clear();
     v_DEFAULT_COMPANY = Global_Library->EmpresaSessao();
+    // No screen for a company that does not exist: the operator is told
+    // which, and the host gets the same text as the call's failure.
+    const QString recusa = regras::recusaEmpresa(Global_Library->DBXConnection, v_DEFAULT_COMPANY, EstacaoTrabalhoAtual());
+    if (!recusa.isEmpty()) {
+        Mensagem(recusa);
+        throw Erro(recusa);
+    }
     parametroPeriferico = devices::LeParametrizacaoPeriferico(v_DEFAULT_COMPANY.toInt(), EstacaoTrabalhoAtual());
     AtualizaTerminalDIF();
     mostraEstacao(EstacaoTrabalhoAtual(), FVerificaTerminalDIF);
@@ -620,9 +631,28 @@ void TF_ClassificacaoFinal::mostraMensagensAdiadas()
     m_adiaMensagens = adiando;
 }
 
+void TF_ClassificacaoFinal::recebeLeitura(const QString &pacote)
+{
+    m_leiturasPendentes.append(pacote);
+    if (!m_timerLeituras->isActive())
+        m_timerLeituras->start(0);
+}
+
+void TF_ClassificacaoFinal::processaLeiturasPendentes()
+{
+    while (!m_leiturasPendentes.isEmpty()) {
+        if (!podeReceberLeitura()) {
+            m_timerLeituras->start(50);
+            return;
+        }
+        const QString pacote = m_leiturasPendentes.takeFirst();
+        ui::protegido(this, [&] { DataPacketLeitorPacket(pacote); });
+    }
+}
+
 bool TF_ClassificacaoFinal::podeReceberLeitura() const
 {
-    if (m_gravando)
+    if (m_gravando || m_identificando)
         return false;
     QWidget *modal = QApplication::activeModalWidget();
     return !modal || modal == this;

@@ -8,6 +8,7 @@
 #include "classification/campolista.h"
 #include "classification/formclassificacaofinal.h"
 #include "regras/abertura.h"
+#include "regras/comandoleitor.h"
 #include "regras/destinocamara.h"
 #include "regras/parametrosabate.h"
 #include "regras/rastreabilidade.h"
@@ -207,6 +208,10 @@ private:
     // The badge text whose record is the one located and in edit: the save
     // uses that record as the operator left it instead of locating it again.
     QString m_crachaLocalizado;
+    // The label code of the save under way, and the side of the last label a
+    // save printed: "Última Etiqueta" is always of the last side saved.
+    QString m_crachaEmGravacao;
+    QString m_bandaUltimaEtiqueta;
     int m_alertaFilaMinutos = 5;
     std::unique_ptr<regras::ReservaFila> m_reservaFila;
     QString m_avisoFilaMostrado;
@@ -235,6 +240,13 @@ protected:
     void abreParametroBalanca();
     void posicionaDimensoes();
     void teclasDeFuncao(int &Key, Qt::KeyboardModifiers Shift);
+    // The two steps of a command barcode (regras/comandoleitor says which is which).
+    bool executaPrimeiroComando(regras::ComandoLeitor comando);
+    void executaSegundoComando(const regras::SegundoComando &comando);
+    void comandoLista(QComboBox *lista, QWidget *caixa, const std::function<void()> &abrir);
+    bool comandoEspecie();
+    void alternaCaixa(QCheckBox *caixa);
+    void localizaNaLista(const QString &valor);
     int difFlag() const { return FVerificaTerminalDIF ? 1 : 0; }
     QVariant campoRegistro(const QString &campo) const;
     // The address chosen on the screen; empty while the station does not address.
@@ -242,9 +254,17 @@ protected:
     bool eventFilter(QObject *o, QEvent *e) override;
     // Addressing at this station: the address controls are shown (start-up).
     bool m_usaEndereco = false;
-    // A reader packet is taken only while no save runs and none of the
-    // screen's dialogs is open.
+    // A reader packet is taken only while no identification or save runs
+    // and none of the screen's dialogs is open.
     bool podeReceberLeitura() const;
+    // Reader packets wait here, in order, until the screen can take them:
+    // a read never lands in the middle of another one, a save, a dialog or
+    // the automatic classification's wait, and is never dropped.
+    QStringList m_leiturasPendentes;
+    QTimer *m_timerLeituras = nullptr;
+    bool m_identificando = false;
+    void recebeLeitura(const QString &pacote);
+    void processaLeiturasPendentes();
 
     int m_alturaBase = 524;
 

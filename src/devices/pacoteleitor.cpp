@@ -4,7 +4,6 @@
 #include "devices/portaleitor.h"
 #include "ui/protegido.h"
 
-#include <QTimer>
 
 namespace korva::devices {
 
@@ -141,14 +140,6 @@ void TPacoteLeitor::entregar(QByteArray bytes)
         m_buffer.append(bytes);
         return;
     }
-    if (podeEntregar && !podeEntregar()) {
-        m_buffer.append(bytes);
-        if (!m_retomadaAgendada) {
-            m_retomadaAgendada = true;
-            QTimer::singleShot(50, this, &TPacoteLeitor::retomar);
-        }
-        return;
-    }
     m_naPorta = true;
     // Straight from the event loop: nothing may escape. A packet whose
     // handler failed is gone; the ones queued behind it still go out.
@@ -158,12 +149,6 @@ void TPacoteLeitor::entregar(QByteArray bytes)
         bytes.clear();
     }
     m_naPorta = false;
-}
-
-void TPacoteLeitor::retomar()
-{
-    m_retomadaAgendada = false;
-    entregar(QByteArray());
 }
 
 } // namespace korva::devices

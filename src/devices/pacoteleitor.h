@@ -37,11 +37,6 @@ public:
     // port binding (or reaches the caller of receber); the packets after it
     // are still delivered.
     std::function<void(const QString &pacote)> aoReceberPacote;
-    // Whether the owner can take a packet now. While it cannot (a save runs,
-    // one of its dialogs is open) the bytes wait here and are delivered, in
-    // order, once it can: nothing read is lost and nothing jumps into the
-    // middle of the work under way.
-    std::function<bool()> podeEntregar;
 
     // Binds to a port: every readyRead hands the received bytes over. A null
     // port unbinds. A port has at most one framer.
@@ -59,7 +54,6 @@ public:
 private:
     void aoLerPorta();
     void entregar(QByteArray bytes);
-    void retomar();
     void processar();
 
     QString m_inicio;
@@ -71,7 +65,6 @@ private:
     bool m_processando = false;
     bool m_entregando = false;
     bool m_naPorta = false; // inside the port's readyRead handler
-    bool m_retomadaAgendada = false;
     QPointer<TPortaLeitor> m_porta;
     QMetaObject::Connection m_conexao;
 };

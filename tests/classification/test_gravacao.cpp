@@ -87,6 +87,35 @@ private slots:
     void init() { preparar(); }
     void cleanup() { encerrar(); }
 
+    // A save refused inside its transaction (the side order) leaves the
+    // last label where it was: "Última Etiqueta" reprints the side saved
+    // before it, and no print flag reaches the side that was not saved.
+    void ultimaEtiquetaEhDoUltimoLadoGravado()
+    {
+        parametro(QStringLiteral("VALIDA_CLASSIF_FINAL_BANDA"), 1);
+        parametro(QStringLiteral("CONFIRMAR_GENERO_CLAS_FINAL"), 0);
+        auto t = abrir();
+        t->CheckBoxEtiqueta->setChecked(false);
+        ler(*t, etiqueta(QStringLiteral("1038"), QStringLiteral("A")));
+        gravar(*t);
+        QCOMPARE(textos(), QStringList());
+        QCOMPARE(registro(QStringLiteral("1038")).value(QStringLiteral("CLASSIFICADO")).toInt(), 1);
+        ler(*t, etiqueta(QStringLiteral("1039"), QStringLiteral("B")));
+        gravar(*t);
+        QCOMPARE(textos(), QStringList{QStringLiteral("Atenção! É necessário ler a Etiqueta da banda \"A\" desta Sequência de Abate")});
+        QCOMPARE(registro(QStringLiteral("1039")).value(QStringLiteral("CLASSIFICADO_BANDA_B")).toInt(), 0);
+        QFile::remove(impressora(QStringLiteral("LPT1")));
+        QFile::remove(impressora(QStringLiteral("LPT2")));
+        t->b_UltimaEtiqueta->click();
+        const QVariantMap salvo = registro(QStringLiteral("1038")), recusado = registro(QStringLiteral("1039"));
+        QCOMPARE(salvo.value(QStringLiteral("SEGUNDA_VIA")).toInt(), 1);
+        QCOMPARE(recusado.value(QStringLiteral("SEGUNDA_VIA")).toInt(), 0);
+        QCOMPARE(recusado.value(QStringLiteral("IMPRIMIU")).toInt(), 0);
+        const QByteArray impressos = impresso(QStringLiteral("LPT1")) + impresso(QStringLiteral("LPT2"));
+        QVERIFY(!impressos.isEmpty());
+        QVERIFY(!impressos.contains("Acabamento: \r"));
+    }
+
     // Side A and then side B of one carcass: each writes its own columns and
     // both take the same weighing.
     void bandaAEDepoisBandaB()

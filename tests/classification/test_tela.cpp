@@ -134,22 +134,16 @@ private slots:
         QCOMPARE(t->EditCracha->text(), QStringLiteral("9"));
     }
 
-    void pacoteComFocoEmOutroLugarNaoLocaliza()
+    // Noise on the reader is not a read: nothing shown, nothing located (a
+    // badge read with the focus elsewhere is in test_leituras).
+    void ruidoNoLeitorNaoMostraNada()
     {
         auto t = abrir();
         QTRY_VERIFY(t->ComPortLeitor->aberta());
-        t->DBLookupComboBox2->show();
-        t->DBLookupComboBox2->setFocus();
-        QTRY_VERIFY(t->DBLookupComboBox2->hasFocus());
-        dialogs::tomaUltimoSom();
-        pty->enviar(etiqueta(QStringLiteral("1050"), hoje, QStringLiteral("A")).toLatin1() + "\r");
-        QTest::qWait(300);
-        QVERIFY(!t->cds_Registro.isOpen());
-        QVERIFY(ui::TesteDialogos::mostrados().isEmpty());
-        QCOMPARE(dialogs::tomaUltimoSom(), QStringLiteral("erro")); // read it again
         pty->enviar(QByteArrayLiteral("\r"));
         pty->enviar(QByteArrayLiteral("ruído\r"));
         QTest::qWait(200);
+        QVERIFY(!t->cds_Registro.isOpen());
         QVERIFY(ui::TesteDialogos::mostrados().isEmpty());
     }
 
@@ -283,6 +277,17 @@ private slots:
         QCOMPARE(textos(), QStringList{QStringLiteral("Estação de trabalho não cadastrada. ") + estacao});
         QVERIFY(t->vImpressaoEtq); // start-up goes on
         QVERIFY(!t->cmbPorta2->isVisible());
+    }
+
+    // A company that does not exist opens no screen: the message names the
+    // company and the station (the station's own row is not the question).
+    void empresaNaoCadastrada()
+    {
+        Global_Library->SetEmpresa(7);
+        QVERIFY_THROWS_EXCEPTION(Erro, ui::TCF_Global_Form7::cria<TF_ClassificacaoFinal>());
+        QCOMPARE(textos(), QStringList{QStringLiteral("Empresa 7 não cadastrada: a estação de trabalho %1 não abre a "
+                                                      "Classificação Final para ela.").arg(estacao)});
+        QVERIFY(!QApplication::activeModalWidget());
     }
 
     void portaDaImpressoraPerguntadaUmaVez()

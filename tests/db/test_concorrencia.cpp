@@ -90,6 +90,49 @@ private slots:
         QVERIFY(!banco->fx().scalar(QStringLiteral("SELECT DATA_UTILIZACAO FROM KORVA_VEN.LAYOUT_EXP WHERE ID_LAYOUT_EXP = 1")).isNull());
     }
 
+    // Another station holds the lock for over a second: the wait is shown
+    // while it lasts and taken down when it ends, whatever waited (the start
+    // of a transaction waits through the same handler as a statement).
+    void esperaMostradaSoEnquantoDura_data()
+    {
+        QTest::addColumn<bool>("transacao");
+        QTest::newRow("início da transação") << true;
+        QTest::newRow("comando fora dela") << false;
+    }
+    void esperaMostradaSoEnquantoDura()
+    {
+        QFETCH(bool, transacao);
+        QSemaphore segurando;
+        teste::Estacao outra([&] {
+            auto c = banco->conectar();
+            c->startTransaction();
+            db::Query(*c, QStringLiteral("UPDATE KORVA_PEC.REGISTRO_ABATE SET CLASSIFICADO = 1 WHERE ID_REGISTRO_ABATE = 2")).exec();
+            segurando.release();
+            QThread::msleep(1300);
+            c->commit();
+        });
+        outra.start();
+        segurando.acquire();
+        auto c = banco->conectar();
+        QList<int> avisos;
+        c->aoEsperarBloqueio = [&](int segundos) { avisos << segundos; };
+        const QString sql = QStringLiteral("UPDATE KORVA_PEC.REGISTRO_ABATE SET CLASSIFICADO = 1 WHERE ID_REGISTRO_ABATE = 1");
+        if (transacao) {
+            c->startTransaction();
+            QVERIFY(avisos.contains(1)); // a second went by
+            QCOMPARE(avisos.last(), -1);
+            avisos.clear();
+            db::Query(*c, sql).exec();
+            c->commit();
+            QCOMPARE(avisos, QList<int>()); // the lock was taken at the start
+        } else {
+            db::Query(*c, sql).exec();
+            QVERIFY(avisos.contains(1));
+            QCOMPARE(avisos.last(), -1);
+        }
+        outra.wait();
+    }
+
     // Sixty pairs of saves at the same moment, each followed by its printer
     // marks: every save is written and the station is told so, or nothing
     // is written and it is told that.

@@ -81,6 +81,28 @@ int EmbeddedEngine::aoOcupado(void *engine, int)
     return 1;
 }
 
+// Every call that may wait through the busy handler (statements, begin,
+// commit, rollback) is one wait: it starts counting from zero, and what was
+// shown of it is taken down when the call ends, however it ends.
+EmbeddedEngine::Espera::Espera(EmbeddedEngine &e) : m_e(e)
+{
+    // A call inside another (a write's own commit) belongs to the outer wait.
+    if (m_e.m_esperasAbertas++ > 0)
+        return;
+    m_e.m_espera.invalidate();
+    m_e.m_segundosAvisados = -1;
+}
+
+EmbeddedEngine::Espera::~Espera()
+{
+    if (--m_e.m_esperasAbertas > 0)
+        return;
+    if (m_e.m_segundosAvisados >= 0 && m_e.m_owner.aoEsperarBloqueio)
+        m_e.m_owner.aoEsperarBloqueio(-1);
+    m_e.m_segundosAvisados = -1;
+    m_e.m_espera.invalidate();
+}
+
 void EmbeddedEngine::avisaEspera(int segundos)
 {
     if (segundos == m_segundosAvisados)
@@ -459,17 +481,7 @@ ResultSet EmbeddedEngine::execute(const QString &sql, const QVector<Param> &para
     // transaction a refused statement is simply tried again (SQLite refuses
     // at once, without waiting, when waiting could deadlock); inside one the
     // lock was taken when the transaction began, so a refusal ends it.
-    m_espera.invalidate();
-    m_segundosAvisados = -1;
-    struct FimDaEspera {
-        EmbeddedEngine *e;
-        ~FimDaEspera()
-        {
-            if (e->m_segundosAvisados >= 0 && e->m_owner.aoEsperarBloqueio)
-                e->m_owner.aoEsperarBloqueio(-1);
-            e->m_segundosAvisados = -1;
-        }
-    } fim{this};
+    const Espera espera(*this);
     for (;;) {
         try {
             if (m_owner.inTransaction() || !escreve(sql))
@@ -565,10 +577,15 @@ void EmbeddedEngine::setRole(const QString &sql)
     m_roleEnabled = true;
 }
 
-void EmbeddedEngine::begin() { runNative(QStringLiteral("BEGIN IMMEDIATE"), {}); }
+void EmbeddedEngine::begin()
+{
+    const Espera espera(*this);
+    runNative(QStringLiteral("BEGIN IMMEDIATE"), {});
+}
 
 void EmbeddedEngine::commit()
 {
+    const Espera espera(*this);
     if (!sqlite3_get_autocommit(m_db))
         runNative(QStringLiteral("COMMIT"), {});
     m_owner.markTransactionEnded();
@@ -576,6 +593,7 @@ void EmbeddedEngine::commit()
 
 void EmbeddedEngine::rollback()
 {
+    const Espera espera(*this);
     if (!sqlite3_get_autocommit(m_db))
         runNative(QStringLiteral("ROLLBACK"), {});
     m_owner.markTransactionEnded();

@@ -77,6 +77,14 @@ private:
     ResultSet executeUmaVez(const QString &sql, const QVector<Param> &params);
     ResultSet executeComTrava(const QString &sql, const QVector<Param> &params);
     void avisaEspera(int segundos);
+    class Espera {
+    public:
+        explicit Espera(EmbeddedEngine &e);
+        ~Espera();
+
+    private:
+        EmbeddedEngine &m_e;
+    };
     void abrir(const QString &folder, const QString &password);
     void createDictionaryViews();
     void finalizaComandos();
@@ -99,6 +107,7 @@ private:
     bool m_dictionaryViews = false;
     QElapsedTimer m_espera;      // running while a statement waits for a lock
     int m_segundosAvisados = -1;
+    int m_esperasAbertas = 0;
 };
 
 // Without an engine only the pure functions (NVL, DECODE, ...) are registered.
