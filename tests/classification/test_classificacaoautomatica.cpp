@@ -9,7 +9,6 @@
 #include "ui/operador.h"
 #include "ui/protegido.h"
 
-#include <QLabel>
 #include <QLineEdit>
 #include <QToolButton>
 #include <QUrlQuery>
@@ -178,15 +177,7 @@ private slots:
         m.atrasoMs = 1200;
         ia->servico().defineModo(m);
         auto t = abrir();
-        struct Observa : QObject {
-            QStringList vistos;
-            bool eventFilter(QObject *o, QEvent *e) override
-            {
-                if (e->type() == QEvent::Paint)
-                    vistos << static_cast<QLabel *>(o)->text();
-                return false;
-            }
-        } observa;
+        teste::TextosPintados observa;
         t->lblAguardando->installEventFilter(&observa);
         ler(*t, etiqueta(QStringLiteral("1050"), QStringLiteral("A")));
         t->lblAguardando->removeEventFilter(&observa);

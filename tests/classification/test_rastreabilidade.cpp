@@ -510,15 +510,7 @@ private slots:
         ecotrace->servico().defineModo(lento);
         auto t = abrir();
         esquece();
-        struct Observa : QObject {
-            QStringList vistos;
-            bool eventFilter(QObject *o, QEvent *e) override
-            {
-                if (e->type() == QEvent::Paint)
-                    vistos << static_cast<QLabel *>(o)->text();
-                return false;
-            }
-        } observa;
+        teste::TextosPintados observa;
         t->lblAguardando->installEventFilter(&observa);
         gravaLado(*t, QStringLiteral("1050"), QStringLiteral("A"));
         t->lblAguardando->removeEventFilter(&observa);
