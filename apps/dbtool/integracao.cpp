@@ -76,6 +76,9 @@ QString listaFila(const QString &arquivo, int enviados)
         QString t = QStringLiteral("#%1  %2  %3  %4\n").arg(i.id).arg(data(i.criado), operacao, i.identificador);
         if (i.estado == integracao::estados::recusado)
             t += QStringLiteral("    RECUSADO após %1 rodada(s): %2\n").arg(i.rodadas).arg(mascaraSegredos(i.ultimaFalha));
+        else if (i.estado == integracao::estados::substituido)
+            // Nothing of it went itself: the send named carried its side.
+            t += QStringLiteral("    coberto em %1: %2\n").arg(data(i.enviado), i.ultimaFalha);
         else if (i.enviado.isValid())
             t += QStringLiteral("    enviado em %1\n").arg(data(i.enviado));
         else if (i.rodadas > 0)
@@ -86,7 +89,7 @@ QString listaFila(const QString &arquivo, int enviados)
     };
     out += QStringLiteral("Fila de rastreabilidade %1: %2 pendente(s), %3 recusado(s)\n").arg(arquivo).arg(pendentes.size()).arg(recusados.size());
     if (enviados > 0) {
-        const QList<integracao::ItemFila> ja = fila.enviados(enviados);
+        const QList<integracao::ItemFila> ja = fila.entregues(enviados);
         out += QStringLiteral("Últimos enviados (%1):\n").arg(ja.size());
         for (const auto &i : ja)
             out += linha(i);

@@ -319,6 +319,13 @@ QList<ItemFila> FilaRastreabilidade::enviados(int quantos)
     return l;
 }
 
+QList<ItemFila> FilaRastreabilidade::entregues(int quantos)
+{
+    QList<ItemFila> l = lista(QStringLiteral("WHERE ESTADO IN ('enviado', 'substituido') ORDER BY ID DESC LIMIT ?"), {quantos});
+    std::reverse(l.begin(), l.end());
+    return l;
+}
+
 qint64 FilaRastreabilidade::ultimoId()
 {
     QSqlQuery q(QSqlDatabase::database(m_nome, false));

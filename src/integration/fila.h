@@ -133,6 +133,7 @@ public:
     QList<ItemFila> pendentes();
     QList<ItemFila> recusados();
     QList<ItemFila> enviados(int quantos); // the last sent ones, oldest first
+    QList<ItemFila> entregues(int quantos); // the same with those a send of their side covered
     QList<ItemFila> todos();
     qint64 ultimoId();
     void marcaIniciado(qint64 id, const QString &identificador);

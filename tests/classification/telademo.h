@@ -13,13 +13,27 @@
 #include "ui/operador.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
 
 namespace korva::teste {
+
+// Every text a label was painted with while it was watched: a notice shown
+// while the event loop is blocked is painted, never seen by a later look.
+struct TextosPintados : QObject {
+    QStringList vistos;
+    bool eventFilter(QObject *o, QEvent *e) override
+    {
+        if (e->type() == QEvent::Paint)
+            vistos << static_cast<QLabel *>(o)->text();
+        return false;
+    }
+};
 
 class TelaDemo : protected DiaDemo {
 protected:

@@ -168,6 +168,26 @@ private slots:
         QCOMPARE(registro(QStringLiteral("1050")).value(QStringLiteral("ID_QUALIDADE")).toInt(), 3);
     }
 
+    // A slow answer (1.2 s) is an answer: its quality, not the default one,
+    // one attempt in the log, and the screen said what it waited for.
+    void respostaLentaEUsada()
+    {
+        sim::ModoSimulador m;
+        m.gradingId = 4;
+        m.atrasoMs = 1200;
+        ia->servico().defineModo(m);
+        auto t = abrir();
+        teste::TextosPintados observa;
+        t->lblAguardando->installEventFilter(&observa);
+        ler(*t, etiqueta(QStringLiteral("1050"), QStringLiteral("A")));
+        t->lblAguardando->removeEventFilter(&observa);
+        QCOMPARE(textos(), QStringList());
+        QCOMPARE(t->DBEditQualidade->text(), QStringLiteral("4 - Gordura Uniforme"));
+        QCOMPARE(situacoesDoLog(), QStringList{QStringLiteral("Executada")});
+        QVERIFY2(observa.vistos.contains(QStringLiteral("Aguardando a classificação automática... 0 s")), qPrintable(observa.vistos.join(u'|')));
+        QVERIFY(!t->lblAguardando->isVisible());
+    }
+
     // The query's resource missing from the registry counts as no answer.
     void recursoNaoCadastradoUsaQualidadePadrao()
     {
@@ -275,6 +295,69 @@ private slots:
             QCOMPARE(t->cds_Registro.state(), db::RowSet::State::Edit);
         }
         QCOMPARE(ia->servico().requisicoes().size(), 0);
+    }
+
+    // Mode 1, the classification an upstream station recorded on the side:
+    // which of the record's columns fills the quality box, and which quality
+    // the save then records. Every column holds a different quality (the
+    // grading ids are shifted off the keys), and none is the one the screen
+    // pre-selected as it opened, so a crossed column shows.
+    void modo1ColunaDeCadaCaixa_data()
+    {
+        QTest::addColumn<QString>("banda");
+        QTest::addColumn<QVariant>("autoA"); // ID_CLASSIFICACAO_AUTO
+        QTest::addColumn<QVariant>("autoB"); // ID_CLASSIFICACAO_AUTO_B
+        QTest::addColumn<QString>("caixa");  // the quality box after the reading; empty: as it opened
+        QTest::addColumn<QString>("recusa"); // the save's refusal; empty: saved
+        QTest::addColumn<int>("gravada");    // the quality saved on the side
+        // ID_QUALIDADE 1, ID_QUALIDADE_B 5; grading 12 is quality 2, 13 is 3.
+        QTest::newRow("lado A") << "A" << QVariant(12) << QVariant(13) << "1 - Magra" << "" << 2;
+        QTest::newRow("lado B") << "B" << QVariant(12) << QVariant(13) << "5 - Gordura Excessiva" << "" << 3;
+        QTest::newRow("carcaça inteira") << "" << QVariant(12) << QVariant(13) << "1 - Magra" << "" << 2;
+        QTest::newRow("lado A sem a sua") << "A" << QVariant(0) << QVariant(13) << ""
+                                          << "Classificação automática da banda A não informada !" << 0;
+        QTest::newRow("lado A, nula") << "A" << QVariant() << QVariant(13) << ""
+                                      << "Classificação automática da banda A não informada !" << 0;
+        QTest::newRow("lado B sem a sua") << "B" << QVariant(12) << QVariant(0) << ""
+                                          << "Classificação automática da banda B não informada !" << 0;
+    }
+    void modo1ColunaDeCadaCaixa()
+    {
+        QFETCH(QString, banda);
+        QFETCH(QVariant, autoA);
+        QFETCH(QVariant, autoB);
+        QFETCH(QString, caixa);
+        QFETCH(QString, recusa);
+        QFETCH(int, gravada);
+        parametro(QStringLiteral("UTILIZA_CLASS_AUTO_CARCACA"), 1);
+        if (banda.isEmpty())
+            parametro(QStringLiteral("UTILIZA_DESCLASSIFICACAO_BANDA"), 0);
+        fx().exec(QStringLiteral("UPDATE KORVA_PEC.QUALIDADE_CARCACA SET ID_CLASSIFICACAO = ID_QUALIDADE_CARCACA + 10"));
+        const QString cracha = QStringLiteral("1050");
+        alteraRegistro(cracha, {{QStringLiteral("ID_CLASSIFICACAO_AUTO"), autoA}, {QStringLiteral("ID_QUALIDADE"), 1},
+                                {QStringLiteral("ID_CLASSIFICACAO_AUTO_B"), autoB}, {QStringLiteral("ID_QUALIDADE_B"), 5}});
+        auto t = abrir();
+        QVERIFY(!t->DBLookupComboBox3->isEnabled());
+        const QString aoAbrir = t->DBEditQualidade->text();
+        QVERIFY2(aoAbrir != u"1 - Magra" && aoAbrir != u"5 - Gordura Excessiva", qPrintable(aoAbrir));
+        if (caixa.isEmpty())
+            caixa = aoAbrir;
+        ler(*t, etiqueta(cracha, banda));
+        QCOMPARE(textos(), QStringList());
+        QCOMPARE(t->DBEditQualidade->text(), caixa);
+        QCOMPARE(t->campoQualidade->chaveSelecionada().toInt(), caixa.left(1).toInt());
+        QCOMPARE(ia->servico().requisicoes().size(), 0);
+        const QStringList antes = dump();
+        gravar(*t);
+        if (!recusa.isEmpty()) {
+            QCOMPARE(textos(), QStringList{recusa});
+            QCOMPARE(dump(), antes);
+            return;
+        }
+        QCOMPARE(textos(), QStringList());
+        const QVariantMap r = registro(cracha);
+        QCOMPARE(r.value(banda == u"B" ? QStringLiteral("ID_QUALIDADE_B") : QStringLiteral("ID_QUALIDADE")).toInt(), gravada);
+        QCOMPARE(r.value(banda == u"B" ? QStringLiteral("CLASSIFICADO_BANDA_B") : QStringLiteral("CLASSIFICADO")).toInt(), 1);
     }
 
     // A badge that locates nothing asks nothing: only its own message.

@@ -8,6 +8,7 @@
 #include "db/query.h"
 #include "dialogs/som.h"
 #include "session/globallibrary.h"
+#include "support/payloadservico.h"
 #include "ui/operador.h"
 
 #include <QComboBox>
@@ -45,6 +46,22 @@ class TestRastreabilidade : public QObject, protected teste::TelaDemo {
                 [&] { QCOMPARE(x.token, QStringLiteral("valido")); }();
             }
         return r;
+    }
+    // The bodies as they came, member order and all.
+    QList<QByteArray> corpos(const QString &recurso)
+    {
+        QList<QByteArray> r;
+        for (const sim::Requisicao &x : ecotrace->servico().requisicoes())
+            if (x.caminho == QStringLiteral("/Ecotrace/") + recurso)
+                r << x.corpo;
+        return r;
+    }
+    void verificaPayloads(const QString &recurso, const teste::Payload &esperado)
+    {
+        const QList<QByteArray> c = corpos(recurso);
+        QVERIFY(!c.isEmpty());
+        for (const QByteArray &corpo : c)
+            QCOMPARE(teste::membrosRecebidos(corpo, esperado), teste::nomesDoPayload(esperado));
     }
     QList<int> bandas(const QString &recurso)
     {
@@ -177,6 +194,7 @@ private slots:
         gravaLado(*t, cracha, QStringLiteral("A"));
         verificaLinhaSegue(*t, cracha, QStringLiteral("A"));
         QTRY_COMPARE(bandas(kClassificacao), (QList<int>{2, 1}));
+        verificaPayloads(kClassificacao, teste::kPayloadClassificacao);
         // Banda 2 went with side B's own values.
         QCOMPARE(recebidos(kClassificacao).first().value(QStringLiteral("in_nr_sequencial")).toInt(),
                  registro(cracha).value(QStringLiteral("SEQUENCIA_ABATE")).toInt());
@@ -244,14 +262,10 @@ private slots:
 
         const QList<QJsonObject> enviados = recebidos(kClassificacao);
         QCOMPARE(enviados.size(), 2);
-        const QStringList membros = {"in_id_acabamento", "in_id_conformacao", "in_flag_contusao", "in_dt_abate", "in_id_destino_abate",
-                                     "in_id_destino_mercado", "in_st_genero_animal", "in_st_forn_cpf_cnpj", "in_nr_escala_abate",
-                                     "in_id_empresa_abate", "in_st_forn_ie", "in_id_status_integracao", "in_nr_banda",
-                                     "in_id_maturidade", "in_nr_lote_abate", "in_id_raca", "in_nr_sequencial", "in_nr_sequencial_final",
-                                     "in_st_sisbov", "in_st_chip", "in_peso", "in_dif", "in_cod_barra_ind"};
+        // Every member, in the order and form the service reads them.
+        verificaPayloads(kClassificacao, teste::kPayloadClassificacao);
         for (int b = 1; b <= 2; ++b) {
             const QJsonObject o = enviados[b - 1];
-            QCOMPARE(o.keys().size(), membros.size());
             const QString qualidade = b == 1 ? QStringLiteral("ID_QUALIDADE") : QStringLiteral("ID_QUALIDADE_B");
             const QString tipificacao = b == 1 ? QStringLiteral("ID_TIPIFICACAO") : QStringLiteral("ID_TIPIFICACAO_B");
             const QString destino = b == 1 ? QStringLiteral("PROCEDENCIA_CLASSFINAL") : QStringLiteral("PROCEDENCIA_CLASSFINAL_B");
@@ -411,6 +425,9 @@ private slots:
         }
         const QVariantMap r = registro(cracha);
         const QStringList pesos = {QStringLiteral("140.50"), QStringLiteral("138.00")};
+        verificaPayloads(kClassificacao, teste::kPayloadClassificacao);
+        if (modo == 2)
+            verificaPayloads(kResgate, teste::kPayloadPesoResgate);
         const QList<QJsonObject> resgates = recebidos(kResgate);
         for (int i = 0; i < resgates.size(); ++i) {
             const QJsonObject &o = resgates[i];
@@ -493,15 +510,7 @@ private slots:
         ecotrace->servico().defineModo(lento);
         auto t = abrir();
         esquece();
-        struct Observa : QObject {
-            QStringList vistos;
-            bool eventFilter(QObject *o, QEvent *e) override
-            {
-                if (e->type() == QEvent::Paint)
-                    vistos << static_cast<QLabel *>(o)->text();
-                return false;
-            }
-        } observa;
+        teste::TextosPintados observa;
         t->lblAguardando->installEventFilter(&observa);
         gravaLado(*t, QStringLiteral("1050"), QStringLiteral("A"));
         t->lblAguardando->removeEventFilter(&observa);

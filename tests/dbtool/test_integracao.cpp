@@ -107,6 +107,33 @@ private slots:
         QCOMPARE(lista.count(QStringLiteral("enviado em")), 2);
     }
 
+    // An item closed by a later send of its side is listed with what was
+    // sent: IT who resent it sees where it went, not a gap.
+    void itemCobertoListadoComOsEnviados()
+    {
+        QTemporaryDir pasta;
+        const QString arquivo = pasta.filePath(QStringLiteral("FilaRastreabilidade.db"));
+        QList<integracao::ItemFila> itens;
+        for (int n = 0; n < 2; ++n) {
+            integracao::ItemFila i;
+            i.empresa = 1;
+            i.identificador = QStringLiteral("Lote 12-2 - Sequêncial 38 - Banda 1");
+            i.registro = 278;
+            i.lote = 12;
+            i.banda = 1;
+            itens << i;
+        }
+        integracao::FilaRastreabilidade f(arquivo);
+        f.enfileira(itens);
+        QCOMPARE(f.marcaEnviado(itens[0], f.ultimoId()), QList<qint64>{itens[1].id});
+        const QString lista = dbtool::listaFila(arquivo, 5);
+        QVERIFY2(lista.contains(QStringLiteral("Últimos enviados (2):")), qPrintable(lista));
+        QVERIFY(lista.contains(QStringLiteral("#%1  ").arg(itens[1].id)));
+        QVERIFY(lista.contains(QStringLiteral(": Enviado com o item #%1\n").arg(itens[0].id)));
+        QCOMPARE(lista.count(QStringLiteral("    enviado em ")), 1);
+        QCOMPARE(lista.count(QStringLiteral("    coberto em ")), 1);
+    }
+
     // On and off per company; a company without a classification API gets the
     // one that answers the quality query.
     void modoDaClassificacaoAutomatica()

@@ -5,6 +5,7 @@
 
 #include "integration/bancos.h"
 #include "integration/http.h"
+#include "support/payloadservico.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -76,6 +77,7 @@ private slots:
         QCOMPARE(r.cabecalho(QStringLiteral("Cache-Control")), QStringLiteral("no-cache"));
         QCOMPARE(r.cabecalho(QStringLiteral("Content-type")), QStringLiteral("application/json"));
         QCOMPARE(QString::fromUtf8(r.corpo), payload);
+        QCOMPARE(membrosRecebidos(r.corpo, kPayloadClassificacao), nomesDoPayload(kPayloadClassificacao));
         QVERIFY(payload.contains(QLatin1String("\"in_peso\":\"245.50\"")));
 
         const auto log = t.log();
@@ -363,6 +365,8 @@ private slots:
         QCOMPARE(pedidos.size(), 1);
         QCOMPARE(pedidos[0].metodo, QStringLiteral("POST"));
         QCOMPARE(QString::fromUtf8(pedidos[0].corpo), corpo);
+        const Payload &esperado = operacao == 0 ? kPayloadPesoResgate : operacao == 1 ? kPayloadAtualizaPeso : kPayloadCancelaPeso;
+        QCOMPARE(membrosRecebidos(pedidos[0].corpo, esperado), nomesDoPayload(esperado));
         QCOMPARE(t.log().size(), 1);
         QCOMPARE(t.log()[0].situacao, QStringLiteral("Executada"));
     }
@@ -549,6 +553,13 @@ private slots:
         QVERIFY2(corpo.contains(QStringLiteral("\"prod_nome_razaosocial\":\"João Conceição\"")), qPrintable(corpo));
         QVERIFY(corpo.contains(QStringLiteral("\"prod_email\":\"a/b@x.br\"")));
         QVERIFY(!corpo.contains(QLatin1String("\\u")));
+        const QList<Parte> objetos = partesDoTexto(pedidos[0].corpo);
+        QCOMPARE(objetos.size(), 2);
+        for (const Parte &o : objetos) {
+            QCOMPARE(membrosRecebidos(o.valor, kPayloadEscala), nomesDoPayload(kPayloadEscala));
+            for (const Parte &nota : partesDoTexto(partesDoTexto(o.valor).last().valor))
+                QCOMPARE(membrosRecebidos(nota.valor, kPayloadNotaFiscal), nomesDoPayload(kPayloadNotaFiscal));
+        }
         const QJsonArray lista = QJsonDocument::fromJson(pedidos[0].corpo).array();
         QCOMPARE(lista.size(), 2);
         QCOMPARE(lista[1].toObject().value(QLatin1String("faz_nome")).toString(QStringLiteral("x")), QString());
@@ -582,6 +593,7 @@ private slots:
         QCOMPARE(QString::fromUtf8(pedidos[0].corpo),
                  QStringLiteral("{\"v_dt_abate\":null,\"v_forn_cpf_cnpj\":\"\",\"v_forn_ie\":\"\",\"v_forn_nfes\":\"\","
                                 "\"v_nr_lote_abate\":\"345-2\",\"v_nr_sequencial\":12,\"v_nr_sequencial_final\":0,\"v_nr_escala_abate\":0}"));
+        QCOMPARE(membrosRecebidos(pedidos[0].corpo, kPayloadCorrelacionamento), nomesDoPayload(kPayloadCorrelacionamento));
 
         // After the third failure the correlation raises.
         t.modoEcoTrace(modoComFalha(500, "{\"error\":\"Duplicado\"}"));

@@ -5,6 +5,7 @@
 
 #include "integration/bancos.h"
 #include "integration/recursosapi.h"
+#include "support/payloadservico.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -17,31 +18,6 @@ using db::FieldType;
 namespace {
 
 QJsonObject objeto(const QString &texto) { return QJsonDocument::fromJson(texto.toUtf8()).object(); }
-
-// The member names of a JSON object text in the order they appear.
-QStringList ordemDosMembros(const QString &texto, const TMapaJSON &mapa)
-{
-    QList<QPair<qsizetype, QString>> posicoes;
-    for (const TDeDadosParaJSON &e : mapa) {
-        const qsizetype p = texto.indexOf(u'"' + e.NomeColunaAPI + QStringLiteral("\":"));
-        if (p >= 0)
-            posicoes.append({p, e.NomeColunaAPI});
-    }
-    std::sort(posicoes.begin(), posicoes.end());
-    QStringList nomes;
-    for (const auto &p : posicoes)
-        nomes << p.second;
-    return nomes;
-}
-
-QStringList nomesDoMapa(const TMapaJSON &mapa)
-{
-    QStringList nomes;
-    for (const TDeDadosParaJSON &e : mapa)
-        if (e.TipoDoCampoJSON != TJSONTipoCampo::tpMoney)
-            nomes << e.NomeColunaAPI;
-    return nomes;
-}
 
 std::unique_ptr<db::RowSet> classificacao(FieldType tipoPeso, const QVariant &peso)
 {
@@ -90,8 +66,8 @@ private slots:
     {
         auto ds = classificacao(FieldType::Float, 245.5);
         const QString json = MontaObjetoJSON(ds.get(), MapaClassificacaoAbate());
-        // Every member, in the table's order.
-        QCOMPARE(ordemDosMembros(json, MapaClassificacaoAbate()), nomesDoMapa(MapaClassificacaoAbate()));
+        // Every member, in the order and form the service reads them.
+        QCOMPARE(membrosRecebidos(json.toUtf8(), kPayloadClassificacao), nomesDoPayload(kPayloadClassificacao));
         const QJsonObject o = objeto(json);
         QCOMPARE(o.value(QLatin1String("in_dt_abate")).toString(), QStringLiteral("2024-07-27")); // date alone
         QCOMPARE(o.value(QLatin1String("in_nr_banda")).toInt(-9), 0);                            // column missing
@@ -141,7 +117,10 @@ private slots:
         QVERIFY(json.contains(QLatin1String("\"prod_nome_razaosocial\":\"Jo\\u00E3o\\u0020Concei\\u00E7\\u00E3o\"")));
         QVERIFY(json.contains(QLatin1String("\"qtde\":40")));
         QVERIFY(json.endsWith(QStringLiteral(",\"notas_fiscais\":") + arrayNotas + u'}'));
-        QCOMPARE(ordemDosMembros(json, MapaEscalaAbate()), nomesDoMapa(MapaEscalaAbate()));
+        QCOMPARE(membrosRecebidos(json.toUtf8(), kPayloadEscala), nomesDoPayload(kPayloadEscala));
+        const QList<Parte> partes = partesDoTexto(json.toUtf8());
+        for (const Parte &nota : partesDoTexto(partes.last().valor))
+            QCOMPARE(membrosRecebidos(nota.valor, kPayloadNotaFiscal), nomesDoPayload(kPayloadNotaFiscal));
     }
 
     void semConjuntoOuSemLinha()
