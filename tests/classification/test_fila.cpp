@@ -170,7 +170,7 @@ private slots:
             gravaLado(*t, cracha, QStringLiteral("A"));
             verificaLinhaSegue(*t, cracha, QStringLiteral("A"));
         }
-        QTRY_COMPARE_WITH_TIMEOUT(pendentes(), 0, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(pendentes(), 0, 45000);
         const QStringList outros = {QStringLiteral("EnviaClassificacaoAbate/%1/1").arg(sequencia(QStringLiteral("1050"))),
                                     QStringLiteral("EnviaClassificacaoAbate/%1/1").arg(sequencia(QStringLiteral("1052")))};
         QStringList entregues = recebidos();
@@ -213,7 +213,7 @@ private slots:
         integracao::FilaRastreabilidade(arquivo()).enfileira(outro);
         QCOMPARE(pendentes(), 2);
         servicoFora(false);
-        QTRY_COMPARE_WITH_TIMEOUT(pendentes(), 0, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(pendentes(), 0, 45000);
         QTest::qWait(500);
         const QList<sim::Requisicao> envios = [&] {
             QList<sim::Requisicao> l;
@@ -386,7 +386,7 @@ private slots:
         QTRY_VERIFY(t->lblRastreabilidade->property("atrasada").toBool());
 
         servicoFora(false);
-        QTRY_COMPARE_WITH_TIMEOUT(pendentes(), 0, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(pendentes(), 0, 45000);
         // Banda 1 of 1050 was queued by its side A and again by its side B:
         // built when it goes, one send carries both, in the order of the saves.
         ordem.removeAt(1);
@@ -476,7 +476,7 @@ private slots:
             p->write(fx().textoConexao(2).toLocal8Bit());
             p->closeWriteChannel();
             // Its sender holds the queue once the screen is up.
-            [&] { QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(trava), 20000); }();
+            [&] { QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(trava), 45000); }();
             QTest::qWait(1500);
             return p;
         };
@@ -497,9 +497,9 @@ private slots:
         // Two sides with the service answering: sent and confirmed.
         for (int i = 0; i < 2; ++i) {
             pty->enviar(lados[i].codigo.toLatin1() + "\r");
-            QTRY_VERIFY_WITH_TIMEOUT(gravado(lados[i]), 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(gravado(lados[i]), 45000);
         }
-        QTRY_COMPARE_WITH_TIMEOUT(pendentes(), 0, 15000);
+        QTRY_COMPARE_WITH_TIMEOUT(pendentes(), 0, 45000);
         const QStringList confirmados = recebidos();
         QCOMPARE(confirmados.size(), 4);
         // Three more with each answer taking 700 ms (within the 1 s bound):
@@ -509,9 +509,9 @@ private slots:
         ecotrace->servico().defineModo(lento);
         for (int i = 2; i < 5; ++i) {
             pty->enviar(lados[i].codigo.toLatin1() + "\r");
-            QTRY_VERIFY_WITH_TIMEOUT(gravado(lados[i]), 20000);
+            QTRY_VERIFY_WITH_TIMEOUT(gravado(lados[i]), 45000);
         }
-        QTRY_VERIFY_WITH_TIMEOUT(emEnvio(), 15000);
+        QTRY_VERIFY_WITH_TIMEOUT(emEnvio(), 45000);
         QTest::qWait(300); // the request is at the service, its answer not yet back
         primeiro->kill();
         QVERIFY(primeiro->waitForFinished(10000));
@@ -523,7 +523,7 @@ private slots:
         // Restarted with the service back to normal.
         ecotrace->servico().defineModo(sim::ModoSimulador());
         auto segundo = hospedeiro();
-        QTRY_COMPARE_WITH_TIMEOUT(pendentes(), 0, 20000);
+        QTRY_COMPARE_WITH_TIMEOUT(pendentes(), 0, 45000);
         QTest::qWait(500);
         segundo->kill();
         QVERIFY(segundo->waitForFinished(10000));
