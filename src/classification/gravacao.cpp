@@ -65,7 +65,7 @@ void TF_ClassificacaoFinal::B_GravaClick()
         return;
     }
     // Until the transaction ends, messages wait.
-    m_adiaMensagens = true;
+    m_adiadas.adia();
     gravaNaTransacao();
     encerraTransacao();
     reiniciaParaProximaCarcaca();
@@ -217,11 +217,9 @@ void TF_ClassificacaoFinal::encerraTransacao()
         recarregaCamara();
         cancelaReservaRastreabilidade();
         mostraMensagensAdiadas();
-        m_adiaMensagens = false;
         return;
     }
     mostraMensagensAdiadas();
-    m_adiaMensagens = false;
     aposConfirmar();
 }
 

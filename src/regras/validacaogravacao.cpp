@@ -450,4 +450,16 @@ void ValidacaoGravacao::gravaPesagem(db::RowSet &registro, double codigoAlmoxari
     }
 }
 
+QStringList colunasSomenteLeitura(bool informaIdade)
+{
+    QStringList colunas = {QStringLiteral("ID_LOTE_ABATE"), QStringLiteral("NUMERO_LOTE"), QStringLiteral("SEQUENCIA"),
+                           QStringLiteral("SEQUENCIA_ABATE"), QStringLiteral("DATA_ABATE"), QStringLiteral("CRACHA"),
+                           QStringLiteral("ID_DESTINO_ABATE"), QStringLiteral("EXIGENCIA_CRONOLOGIA"),
+                           QStringLiteral("MES_MININO_CRONOLOGIA"), QStringLiteral("MES_MAXIMO_CRONOLOGIA"),
+                           QStringLiteral("MOTIVO_DESCLASS_CRONOLOGIA"), QStringLiteral("DESCRICAO_ESPECIE")};
+    if (!informaIdade)
+        colunas << QStringLiteral("ID_IDADE");
+    return colunas;
+}
+
 } // namespace korva::regras

@@ -21,6 +21,9 @@ namespace sql {
 extern const QString Registro;
 } // namespace sql
 
+// The record's columns a save never writes (the age too, when it is not asked).
+QStringList colunasSomenteLeitura(bool informaIdade);
+
 // What the boxes show when the side is saved.
 struct CaixasGravacao {
     QString especie, tipificacao, tipificacaoCarcaca, qualidade, idade, endereco;
