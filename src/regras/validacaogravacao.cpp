@@ -462,4 +462,21 @@ QStringList colunasSomenteLeitura(bool informaIdade)
     return colunas;
 }
 
+void marcaTerminalDif(db::RowSet &registro, bool dif, const QString &banda)
+{
+    if (!dif)
+        registro.setValue(QStringLiteral("CLASSIFICADO_DIF"), 0);
+    else if (banda == u"B")
+        registro.setValue(QStringLiteral("CLASSIFICADO_DIF_BANDA_B"), 1);
+    else
+        registro.setValue(QStringLiteral("CLASSIFICADO_DIF"), 1);
+}
+
+QString condicaoLadoLivre(const QString &banda)
+{
+    const QString livreA = QStringLiteral("NVL(CLASSIFICADO, 0) = 0");
+    const QString livreB = QStringLiteral("NVL(CLASSIFICADO_BANDA_B, 0) = 0");
+    return banda == u"B" ? livreB : banda == u"A" ? livreA : livreA + QStringLiteral(" AND ") + livreB;
+}
+
 } // namespace korva::regras

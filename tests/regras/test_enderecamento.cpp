@@ -146,6 +146,37 @@ private slots:
         compara(regra().mistura(endereco, especie), mensagem, true);
     }
 
+    // The save's checks in their order: no address, nothing; blocked before
+    // the class; a class unknown or not chosen, only the block.
+    void confere_data()
+    {
+        QTest::addColumn<QVariant>("endereco");
+        QTest::addColumn<QString>("especie"); // the class's description
+        QTest::addColumn<QString>("mensagem");
+        const QString semProduto = QStringLiteral("Produto não parametrizado na Espécie de Gado 7 - Boi Inteiro Importado\r! Por favor, verifique!");
+        const QString bloqueado = QStringLiteral("Endereço não pode ser utilizado porque ele está bloqueado \rpelo Motivo: \"Manutenção do trilho\" !");
+        QTest::newRow("sem endereço") << QVariant() << "Boi Inteiro Importado" << QString();
+        QTest::newRow("classe sem produto") << QVariant(101) << "Boi Inteiro Importado" << semProduto;
+        QTest::newRow("bloqueado antes da classe") << QVariant(202) << "Boi Inteiro Importado" << bloqueado;
+        QTest::newRow("sem classe: só o bloqueio") << QVariant(101) << "" << QString();
+        QTest::newRow("classe desconhecida: só o bloqueio") << QVariant(101) << "Não Existe" << QString();
+    }
+    void confere()
+    {
+        QFETCH(QVariant, endereco);
+        QFETCH(QString, especie);
+        QFETCH(QString, mensagem);
+        compara(regra().confere(endereco, especie), mensagem, true);
+    }
+
+    void idDoEndereco()
+    {
+        QVERIFY(Enderecamento::idDoEndereco(QString()).isNull());
+        QVERIFY(db::isNull(Enderecamento::idDoEndereco(QStringLiteral("NÃO EXISTE"))));
+        const QVariant descricao = fx().scalar(QStringLiteral("SELECT DESCRICAO FROM KORVA_MAT.ENDERECO_ALMOXARIFADO WHERE ID_ENDERECO_ALMOXARIFADO = 101"));
+        QCOMPARE(Enderecamento::idDoEndereco(descricao.toString()).toInt(), 101);
+    }
+
     // The chamber destination: the question, the priority the side ends with
     // and the code the reason dialog names.
     void destinoCamara_data()
