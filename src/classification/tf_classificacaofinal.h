@@ -167,24 +167,8 @@ private:
     // the confirmed reasons written; raise when it changed meanwhile.
     void confereDestinoCamara();
     void gravaMotivosDestino();
-    // What the destination check asked and the operator answered, for the
-    // save to check again and write inside its transaction.
-    struct DestinoRespondido {
-        bool verificado = false; // the check ran for this save
-        regras::PerguntaDestino pergunta;
-        QVariant enderecoLista; // the address list's row the reasons apply to
-        QStringList motivos;    // the reasons confirmed (codes)
-    };
-    DestinoRespondido m_destino;
-    // The question a save's transaction found instead of the one answered:
-    // asked when the same side comes back for the same address.
-    struct DestinoVisto {
-        QVariant registro;
-        QString banda;
-        QVariant endereco;
-        regras::PerguntaDestino pergunta;
-    };
-    DestinoVisto m_destinoVisto;
+    regras::DestinoRespondido m_destino;
+    regras::DestinoVisto m_destinoVisto;
     // A save undone by the chamber check: the address list stays out, so the
     // next side is checked again instead of going to the refused address.
     bool m_destinoRecusado = false;

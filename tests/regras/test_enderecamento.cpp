@@ -239,6 +239,37 @@ private slots:
         }
     }
 
+    // The question a save's transaction found comes back only for the same
+    // side at the same address; the side's destination column by its side.
+    void destinoVisto_data()
+    {
+        QTest::addColumn<QVariant>("registro");
+        QTest::addColumn<QString>("banda");
+        QTest::addColumn<QVariant>("endereco");
+        QTest::addColumn<bool>("mesmo");
+        QTest::newRow("o mesmo lado") << QVariant(7) << "A" << QVariant(101) << true;
+        QTest::newRow("a outra banda") << QVariant(7) << "B" << QVariant(101) << false;
+        QTest::newRow("outro endereço") << QVariant(7) << "A" << QVariant(102) << false;
+        QTest::newRow("outro registro") << QVariant(8) << "A" << QVariant(101) << false;
+    }
+    void destinoVisto()
+    {
+        QFETCH(QVariant, registro);
+        QFETCH(QString, banda);
+        QFETCH(QVariant, endereco);
+        QFETCH(bool, mesmo);
+        const DestinoVisto visto{7, QStringLiteral("A"), 101, {}};
+        QCOMPARE(visto.mesmoLado(registro, banda, endereco), mesmo);
+        QVERIFY(!DestinoVisto{}.mesmoLado(QVariant(), QString(), QVariant())); // nothing seen yet
+        db::RowSet lado;
+        lado.createDataSet({{QStringLiteral("PROCEDENCIA_CLASSFINAL"), db::FieldType::String},
+                            {QStringLiteral("PROCEDENCIA_CLASSFINAL_B"), db::FieldType::String}});
+        lado.append();
+        lado.setValue(QStringLiteral("PROCEDENCIA_CLASSFINAL"), QStringLiteral("UE"));
+        lado.setValue(QStringLiteral("PROCEDENCIA_CLASSFINAL_B"), QStringLiteral("CHN"));
+        QCOMPARE(destinoDoLado(lado, banda).toString(), banda == u"B" ? QStringLiteral("CHN") : QStringLiteral("UE"));
+    }
+
     void camaraLiberada_data()
     {
         QTest::addColumn<int>("endereco");
