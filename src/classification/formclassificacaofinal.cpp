@@ -405,6 +405,66 @@ void FormClassificacaoFinal::comandoLista(QComboBox *lista, QWidget *caixa_, con
         lista->setFocus();
 }
 
+FormClassificacaoFinal::ItemLista FormClassificacaoFinal::itemLista(regras::Tecla item) const
+{
+    switch (item) {
+    case regras::Tecla::Especie: return {DBLookupComboBox1, DBEditEspecie};
+    case regras::Tecla::Tipificacao: return {DBLookupComboBox2, DBEditTipificacao};
+    case regras::Tecla::TipificacaoCarcaca: return {DBLookupComboBox4, DBEdiTipificacaoCarcaca};
+    case regras::Tecla::Qualidade: return {DBLookupComboBox3, DBEditQualidade};
+    case regras::Tecla::Idade: return {cmbIdade, edtIdade};
+    default: return {DBLookupComboBox5, DBEditEnderecamento};
+    }
+}
+
+void FormClassificacaoFinal::alternaEspecie(const std::function<bool()> &generoEditavel, const std::function<void()> &abrir)
+{
+    if (DBLookupComboBox1->isVisible() && !CheckBoxEtiqueta->isChecked()) {
+        DBEditEspecie->setFocus();
+        DBLookupComboBox1->hide();
+    } else if (generoEditavel()) {
+        DBLookupComboBox1->show();
+        abrir();
+        DBLookupComboBox1->setFocus();
+    } else {
+        DBLookupComboBox1->hide();
+    }
+    escondeListas(DBLookupComboBox1);
+}
+
+void FormClassificacaoFinal::alternaQualidade(int modoAutomatico, const std::function<void()> &abrir)
+{
+    if (modoAutomatico == 2)
+        return;
+    if (!DBLookupComboBox3->isVisible() || CheckBoxEtiqueta->isChecked()) {
+        DBLookupComboBox3->show();
+        abrir();
+        DBLookupComboBox3->setFocus();
+        escondeListas(DBLookupComboBox3);
+    } else if (modoAutomatico == 0) {
+        DBEditQualidade->setFocus();
+        DBLookupComboBox3->hide();
+    }
+}
+
+bool FormClassificacaoFinal::comandoEspecie(const std::function<bool()> &generoEditavel, const std::function<void()> &abrir)
+{
+    if (!DBLookupComboBox1->isVisible() || !DBLookupComboBox1->isEnabled())
+        return false;
+    bool cortou = false;
+    if (!CheckBoxEtiqueta->isChecked()) {
+        abrir();
+        DBEditEspecie->setFocus();
+    } else if (generoEditavel()) {
+        cortou = true;
+        abrir();
+        DBLookupComboBox1->setFocus();
+    }
+    if (DBLookupComboBox1->isVisible())
+        DBLookupComboBox1->setFocus();
+    return cortou;
+}
+
 void FormClassificacaoFinal::mostraModoLeitura(regras::ModoLeitura modo)
 {
     const QColor face(240, 240, 240);

@@ -231,13 +231,10 @@ void TF_ClassificacaoFinal::aposConfirmar()
 // Ready for the next side, whatever the outcome.
 void TF_ClassificacaoFinal::reiniciaParaProximaCarcaca()
 {
-    for (QComboBox *c : {DBLookupComboBox1, DBLookupComboBox2, DBLookupComboBox3, DBLookupComboBox4})
-        c->hide();
+    escondeListas(DBLookupComboBox5);
     // After the chamber check undid the save the address list stays out: the
     // next side is checked again, and the operator sees where it would go.
     DBLookupComboBox5->setVisible(m_destinoRecusado);
-    if (pnlIdade->isVisible())
-        cmbIdade->hide();
     EditCracha->clear();
     CheckBoxManual->setChecked(false);
     CheckBoxManualClick(CheckBoxManual);

@@ -338,10 +338,12 @@ bool TF_ClassificacaoFinal::executaTecla(Tecla tecla)
     case Tecla::Manual: return alterna(CheckBoxManual);
     case Tecla::FocaCracha: focaCracha(); return true;
     case Tecla::ImpressaoAutomatica: return alterna(CheckBoxEtiqueta);
-    case Tecla::Especie: teclaEspecie(); return true;
+    case Tecla::Especie: alternaEspecie([this] { return GeneroEditavel(); }, abreItem(tecla)); return true;
     case Tecla::Tipificacao:
     case Tecla::TipificacaoCarcaca: return alternaItem(tecla);
-    case Tecla::Qualidade: teclaQualidade(); return true;
+    case Tecla::Qualidade:
+        alternaQualidade(Q_Parametros.classificacaoAutomatica(), [this] { cds_Qualidade.open(); });
+        return true;
     case Tecla::Grava: if (B_Grava->isEnabled()) B_Grava->click(); return true;
     case Tecla::Idade: return pnlIdade->isVisible() && alternaItem(tecla);
     case Tecla::Endereco: return Q_Parametros.usaEnderecamento() && alternaItem(tecla);
@@ -356,31 +358,36 @@ bool TF_ClassificacaoFinal::executaTecla(Tecla tecla)
     return false;
 }
 
-// Each item's drop-down list, its box, and how the list opens.
-TF_ClassificacaoFinal::ListaItem TF_ClassificacaoFinal::listaDoItem(Tecla item)
+// How each item's list opens (the form class knows its drop-down list and box).
+std::function<void()> TF_ClassificacaoFinal::abreItem(Tecla item)
 {
     switch (item) {
-    case Tecla::Tipificacao: return {DBLookupComboBox2, DBEditTipificacao, [this] { if (!cds_Tipificacao.isOpen()) cds_Tipificacao.open(); }};
-    case Tecla::TipificacaoCarcaca:
-        return {DBLookupComboBox4, DBEdiTipificacaoCarcaca, [this] { if (!cds_TipificacaoCarcaca.isOpen()) cds_TipificacaoCarcaca.open(); }};
-    case Tecla::Qualidade: return {DBLookupComboBox3, DBEditQualidade, [this] { if (!cds_Qualidade.isOpen()) cds_Qualidade.open(); }};
+    case Tecla::Especie:
+        return [this] {
+            const QVariant lote = campoRegistro(QStringLiteral("ID_LOTE_ABATE"));
+            const bool comRegistro = !db::isNull(lote);
+            if (!cds_Especie.isOpen())
+                abreEspecies(lote, comRegistro ? Q_Parametros.confirmaGenero() : 0,
+                             comRegistro ? campoRegistro(QStringLiteral("SEXO")).toString() : QStringLiteral("M"));
+        };
+    case Tecla::Tipificacao: return [this] { if (!cds_Tipificacao.isOpen()) cds_Tipificacao.open(); };
+    case Tecla::TipificacaoCarcaca: return [this] { if (!cds_TipificacaoCarcaca.isOpen()) cds_TipificacaoCarcaca.open(); };
+    case Tecla::Qualidade: return [this] { if (!cds_Qualidade.isOpen()) cds_Qualidade.open(); };
     case Tecla::Idade:
-        return {cmbIdade, edtIdade, [this] { abreIdade(cds_Especie.isOpen() ? cds_Especie.value(QStringLiteral("ID_ESPECIE_GADO")) : QVariant()); }};
-    default: return {DBLookupComboBox5, DBEditEnderecamento, [this] { abreEndereco(); }};
+        return [this] { abreIdade(cds_Especie.isOpen() ? cds_Especie.value(QStringLiteral("ID_ESPECIE_GADO")) : QVariant()); };
+    default: return [this] { abreEndereco(); };
     }
 }
 
 bool TF_ClassificacaoFinal::alternaItem(Tecla item)
 {
-    const ListaItem l = listaDoItem(item);
-    alternaLista(l.lista, l.caixa, l.abre);
+    alternaLista(itemLista(item).lista, itemLista(item).caixa, abreItem(item));
     return true;
 }
 
 bool TF_ClassificacaoFinal::comandoItem(Tecla item)
 {
-    const ListaItem l = listaDoItem(item);
-    comandoLista(l.lista, l.caixa, l.abre);
+    comandoLista(itemLista(item).lista, itemLista(item).caixa, abreItem(item));
     return true;
 }
 
@@ -390,43 +397,6 @@ bool TF_ClassificacaoFinal::alterna(QCheckBox *caixa_)
     caixa_->setChecked(!caixa_->isChecked());
     CheckBoxManualClick(caixa_);
     return true;
-}
-
-void TF_ClassificacaoFinal::teclaEspecie()
-{
-    const QVariant lote = campoRegistro(QStringLiteral("ID_LOTE_ABATE"));
-    if (DBLookupComboBox1->isVisible() && !CheckBoxEtiqueta->isChecked()) {
-        DBEditEspecie->setFocus();
-        DBLookupComboBox1->hide();
-    } else if (GeneroEditavel()) {
-        DBLookupComboBox1->show();
-        if (!cds_Especie.isOpen()) {
-            const bool comRegistro = !db::isNull(lote);
-            abreEspecies(lote, comRegistro ? Q_Parametros.confirmaGenero() : 0,
-                         comRegistro ? campoRegistro(QStringLiteral("SEXO")).toString() : QStringLiteral("M"));
-        }
-        DBLookupComboBox1->setFocus();
-    } else {
-        DBLookupComboBox1->hide();
-    }
-    escondeListas(DBLookupComboBox1);
-}
-
-// The quality list is chosen by hand only while the automatic classification does not choose it.
-void TF_ClassificacaoFinal::teclaQualidade()
-{
-    const int modo = Q_Parametros.classificacaoAutomatica();
-    if (modo == 2)
-        return;
-    if (!DBLookupComboBox3->isVisible() || CheckBoxEtiqueta->isChecked()) {
-        DBLookupComboBox3->show();
-        cds_Qualidade.open();
-        DBLookupComboBox3->setFocus();
-        escondeListas(DBLookupComboBox3);
-    } else if (modo == 0) {
-        DBEditQualidade->setFocus();
-        DBLookupComboBox3->hide();
-    }
 }
 
 // ---------------------------------------------------------------- commands
@@ -457,7 +427,14 @@ bool TF_ClassificacaoFinal::executaPrimeiroComando(ComandoLeitor comando)
     case ComandoLeitor::Manual: alternaCaixa(CheckBoxManual); return false;
     case ComandoLeitor::ImpressaoAutomatica: alternaCaixa(CheckBoxEtiqueta); return false;
     case ComandoLeitor::Grava: clique(B_Grava); return false;
-    case ComandoLeitor::Especie: return comandoEspecie();
+    case ComandoLeitor::Especie: {
+        const QVariant lote = campoRegistro(QStringLiteral("ID_LOTE_ABATE"));
+        const QString sexo = campoRegistro(QStringLiteral("SEXO")).toString();
+        return comandoEspecie([this] { return GeneroEditavel(); }, [&] {
+            if (GeneroEditavel() && !cds_Especie.isOpen())
+                abreEspecies(lote, Q_Parametros.confirmaGenero(), sexo);
+        });
+    }
     case ComandoLeitor::Tipificacao: return comandoItem(Tecla::Tipificacao);
     case ComandoLeitor::TipificacaoCarcaca: return comandoItem(Tecla::TipificacaoCarcaca);
     case ComandoLeitor::Qualidade: return comandoItem(Tecla::Qualidade);
@@ -472,32 +449,6 @@ void TF_ClassificacaoFinal::alternaCaixa(QCheckBox *caixa_)
 {
     if (caixa_->isEnabled())
         alterna(caixa_);
-}
-
-// "F5": only while the species list can take the focus.
-bool TF_ClassificacaoFinal::comandoEspecie()
-{
-    if (!DBLookupComboBox1->isVisible() || !DBLookupComboBox1->isEnabled())
-        return false;
-    const QVariant lote = campoRegistro(QStringLiteral("ID_LOTE_ABATE"));
-    const int confirmar = Q_Parametros.confirmaGenero();
-    const QString sexo = campoRegistro(QStringLiteral("SEXO")).toString();
-    auto abrir = [&] {
-        if (GeneroEditavel() && !cds_Especie.isOpen())
-            abreEspecies(lote, confirmar, sexo);
-    };
-    bool cortou = false;
-    if (!CheckBoxEtiqueta->isChecked()) {
-        abrir();
-        DBEditEspecie->setFocus();
-    } else if (GeneroEditavel()) {
-        cortou = true;
-        abrir();
-        DBLookupComboBox1->setFocus();
-    }
-    if (DBLookupComboBox1->isVisible())
-        DBLookupComboBox1->setFocus();
-    return cortou;
 }
 
 void TF_ClassificacaoFinal::executaSegundoComando(const SegundoComando &s)

@@ -286,12 +286,8 @@ void TF_ClassificacaoFinal::FormShow()
                 TimerFocoAutomatico->stop();
             // 11 before 10: the age list follows the age panel.
             pnlIdade->setVisible(Q_Parametros.informaIdade());
-            if (!CheckBoxEtiqueta->isChecked()) {
-                for (QComboBox *c : {DBLookupComboBox1, DBLookupComboBox2, DBLookupComboBox3, DBLookupComboBox4})
-                    c->hide();
-                if (pnlIdade->isVisible())
-                    cmbIdade->hide();
-            }
+            if (!CheckBoxEtiqueta->isChecked())
+                escondeListas(DBLookupComboBox5);
             // 12, 13, 14
             posicionaDimensoes();
             // 15

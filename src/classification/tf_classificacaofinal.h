@@ -222,21 +222,13 @@ protected:
     void localizaLado(const QString &cracha, const QString &bandaLida);
     void teclasDeFuncao(int &Key, Qt::KeyboardModifiers Shift);
     bool executaTecla(regras::Tecla tecla);
-    void teclaEspecie();
-    void teclaQualidade();
-    struct ListaItem {
-        QComboBox *lista;
-        QWidget *caixa;
-        std::function<void()> abre;
-    };
-    ListaItem listaDoItem(regras::Tecla item);
+    std::function<void()> abreItem(regras::Tecla item);
     bool alternaItem(regras::Tecla item);
     bool comandoItem(regras::Tecla item);
     bool alterna(QCheckBox *caixa);
     // The two steps of a command barcode (regras/comandoleitor says which is which).
     bool executaPrimeiroComando(regras::ComandoLeitor comando);
     void executaSegundoComando(const regras::SegundoComando &comando);
-    bool comandoEspecie();
     void alternaCaixa(QCheckBox *caixa);
     void localizaNaLista(const QString &valor);
     int difFlag() const { return FVerificaTerminalDIF ? 1 : 0; }
