@@ -233,9 +233,7 @@ void TF_ClassificacaoFinal::CheckBoxManualClick(QObject *sender)
 
 void TF_ClassificacaoFinal::EditCrachaKeyPress(QChar &Key)
 {
-    const bool permitido = (Key >= u'0' && Key <= u'9') || Key == u'A' || Key == u'B' || Key == u'a' || Key == u'b'
-        || Key == QChar(8) || Key == QChar(3) || Key == QChar(22) || Key == QChar(24);
-    if (!permitido && vCodigoBarraUSB.isEmpty()) {
+    if (!teclaDoCracha(Key) && vCodigoBarraUSB.isEmpty()) {
         Key = QChar();
         return;
     }
@@ -295,19 +293,10 @@ void TF_ClassificacaoFinal::TimerLeitorUSBTimer()
 
 void TF_ClassificacaoFinal::FormKeyPress(QChar &Key)
 {
-    if ((Key == u'x' || Key == u'X') && !vCodigoBarraUSB.startsWith(u'X')) {
-        vCodigoBarraUSB = Key;
-        Key = QChar();
-        return;
-    }
-    if (!vCodigoBarraUSB.isEmpty()) {
-        if (Key == QChar(13)) {
-            const QString comando = vCodigoBarraUSB.toUpper();
-            vCodigoBarraUSB.clear();
-            ExecutaComandoLeitor(comando);
-        } else {
-            vCodigoBarraUSB += Key;
-        }
+    const TeclaComando tecla = coletaComando(vCodigoBarraUSB, Key);
+    if (tecla == TeclaComando::Fim)
+        ExecutaComandoLeitor(std::exchange(vCodigoBarraUSB, QString()).toUpper());
+    if (tecla != TeclaComando::Livre) {
         Key = QChar();
         return;
     }
