@@ -180,7 +180,4 @@ const QString CarcacasClassificadas = QStringLiteral(
     "   AND NVL(C.PESO2, 0) = 0\n"
     " ORDER BY 6 DESC, 2 DESC");
 
-const QString PermiteDigitacaoManual = QStringLiteral(
-    "SELECT /*PRG #7415*/ PERMITE_DIGIT_MANUAL_CRACHA FROM KORVA_RH.FUNCIONARIO WHERE USERNAME = :USUARIO");
-
 } // namespace korva::classificacao::sql

@@ -20,6 +20,5 @@ extern const QString AClassificar;
 extern const QString Classificados;
 extern const QString UltimaClassificacao;
 extern const QString CarcacasClassificadas;
-extern const QString PermiteDigitacaoManual;
 
 } // namespace korva::classificacao::sql

@@ -31,19 +31,6 @@ bool TF_ClassificacaoFinal::F_ValidaEndereco(double P_Id_endereco_almoxarifado, 
     return aceita(enderecamento().mistura(P_Id_endereco_almoxarifado, Id_Especie_gado));
 }
 
-namespace {
-
-const QString kCamaraMudou = QStringLiteral("A câmara não está mais como a pergunta do destino mostrou. "
-                                            "Nada foi gravado; leia o crachá de novo para responder à pergunta de agora.");
-
-// The side's final destination as it was when the carcass was located.
-QVariant destinoDoLado(const db::RowSet &registro, const QString &banda)
-{
-    return registro.value(banda == u"B" ? QStringLiteral("PROCEDENCIA_CLASSFINAL_B") : QStringLiteral("PROCEDENCIA_CLASSFINAL"));
-}
-
-} // namespace
-
 // Before the save's transaction (the operator may take his time; on the
 // embedded database an open transaction would hold every station): a side
 // whose destination does not match the chamber's must be disqualified (a
@@ -57,8 +44,9 @@ bool TF_ClassificacaoFinal::ValidaDestinoCamara()
     const QVariant registro = cds_Registro.value(QStringLiteral("ID_REGISTRO_ABATE"));
     // The same side again after its save found the chamber otherwise: the
     // question its transaction saw.
-    const bool visto = !db::isNull(m_destinoVisto.registro) && m_destinoVisto.registro == registro && m_destinoVisto.banda == vBanda && m_destinoVisto.endereco == vEndereco;
-    m_destino.pergunta = visto ? m_destinoVisto.pergunta : regra.verificaComoGravado(registro, destinoDoLado(cds_Registro, vBanda), vBanda);
+    m_destino.pergunta = m_destinoVisto.mesmoLado(registro, vBanda, vEndereco)
+        ? m_destinoVisto.pergunta
+        : regra.verificaComoGravado(registro, regras::destinoDoLado(cds_Registro, vBanda), vBanda);
     m_destinoVisto = {};
     m_destino.verificado = true;
     const regras::PerguntaDestino &destino = m_destino.pergunta;
@@ -92,11 +80,11 @@ void TF_ClassificacaoFinal::confereDestinoCamara()
         return;
     const regras::DestinoCamara regra(Global_Library->DBXConnection, dataAbate(), vEndereco);
     const regras::PerguntaDestino agora =
-        regra.verifica(cds_Registro.value(QStringLiteral("ID_REGISTRO_ABATE")), destinoDoLado(cds_Registro, vBanda), vBanda);
+        regra.verifica(cds_Registro.value(QStringLiteral("ID_REGISTRO_ABATE")), regras::destinoDoLado(cds_Registro, vBanda), vBanda);
     if (agora != m_destino.pergunta) {
         m_destinoRecusado = true;
         m_destinoVisto = {cds_Registro.value(QStringLiteral("ID_REGISTRO_ABATE")), vBanda, vEndereco, agora};
-        throw Erro(kCamaraMudou);
+        throw Erro(regras::camaraMudou());
     }
 }
 
@@ -110,7 +98,7 @@ void TF_ClassificacaoFinal::gravaMotivosDestino()
                            m_destino.pergunta.sigla, m_destino.motivos)
             .isEmpty()) {
         m_destinoRecusado = true;
-        throw Erro(kCamaraMudou);
+        throw Erro(regras::camaraMudou());
     }
 }
 

@@ -4,11 +4,18 @@
 #include "db/rowset.h"
 #include "devices/pacoteleitor.h"
 #include "devices/portaleitor.h"
+#include "devices/rotinasleitor.h"
+#include "dialogs/tf_mensagem7.h"
+#include "db/erros.h"
+#include "integration/http.h"
+#include "session/globallibrary.h"
+#include "ui/janela.h"
 #include "integration/fila.h"
 #include "ui/modelorowset.h"
 #include "ui/protegido.h"
 #include "ui/tcf_single_form7.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -18,6 +25,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
+#include <QPointer>
 #include <QProgressBar>
 #include <QTableView>
 #include <QTimer>
@@ -380,6 +388,180 @@ void FormClassificacaoFinal::alternaLista(QComboBox *lista, QWidget *caixa_, con
     abrir();
     lista->setFocus();
     escondeListas(lista);
+}
+
+// The pattern of F5..F11 for a reader command: show the list and focus it.
+void FormClassificacaoFinal::comandoLista(QComboBox *lista, QWidget *caixa_, const std::function<void()> &abrir)
+{
+    if (lista->isVisible() && !CheckBoxEtiqueta->isChecked()) {
+        abrir();
+        caixa_->setFocus();
+    } else {
+        lista->show();
+        abrir();
+        lista->setFocus();
+    }
+    if (lista->isVisible() && lista->isEnabled())
+        lista->setFocus();
+}
+
+FormClassificacaoFinal::ItemLista FormClassificacaoFinal::itemLista(regras::Tecla item) const
+{
+    switch (item) {
+    case regras::Tecla::Especie: return {DBLookupComboBox1, DBEditEspecie};
+    case regras::Tecla::Tipificacao: return {DBLookupComboBox2, DBEditTipificacao};
+    case regras::Tecla::TipificacaoCarcaca: return {DBLookupComboBox4, DBEdiTipificacaoCarcaca};
+    case regras::Tecla::Qualidade: return {DBLookupComboBox3, DBEditQualidade};
+    case regras::Tecla::Idade: return {cmbIdade, edtIdade};
+    default: return {DBLookupComboBox5, DBEditEnderecamento};
+    }
+}
+
+void FormClassificacaoFinal::alternaEspecie(const std::function<bool()> &generoEditavel, const std::function<void()> &abrir)
+{
+    if (DBLookupComboBox1->isVisible() && !CheckBoxEtiqueta->isChecked()) {
+        DBEditEspecie->setFocus();
+        DBLookupComboBox1->hide();
+    } else if (generoEditavel()) {
+        DBLookupComboBox1->show();
+        abrir();
+        DBLookupComboBox1->setFocus();
+    } else {
+        DBLookupComboBox1->hide();
+    }
+    escondeListas(DBLookupComboBox1);
+}
+
+void FormClassificacaoFinal::alternaQualidade(int modoAutomatico, const std::function<void()> &abrir)
+{
+    if (modoAutomatico == 2)
+        return;
+    if (!DBLookupComboBox3->isVisible() || CheckBoxEtiqueta->isChecked()) {
+        DBLookupComboBox3->show();
+        abrir();
+        DBLookupComboBox3->setFocus();
+        escondeListas(DBLookupComboBox3);
+    } else if (modoAutomatico == 0) {
+        DBEditQualidade->setFocus();
+        DBLookupComboBox3->hide();
+    }
+}
+
+bool FormClassificacaoFinal::comandoEspecie(const std::function<bool()> &generoEditavel, const std::function<void()> &abrir)
+{
+    if (!DBLookupComboBox1->isVisible() || !DBLookupComboBox1->isEnabled())
+        return false;
+    bool cortou = false;
+    if (!CheckBoxEtiqueta->isChecked()) {
+        abrir();
+        DBEditEspecie->setFocus();
+    } else if (generoEditavel()) {
+        cortou = true;
+        abrir();
+        DBLookupComboBox1->setFocus();
+    }
+    if (DBLookupComboBox1->isVisible())
+        DBLookupComboBox1->setFocus();
+    return cortou;
+}
+
+void FormClassificacaoFinal::mostraModoLeitura(regras::ModoLeitura modo)
+{
+    const QColor face(240, 240, 240);
+    CheckBoxManual->setEnabled(true);
+    pinta(EditCracha, EditCracha->palette().color(QPalette::Base), Qt::black, 35);
+    B_Porta->setEnabled(false);
+    switch (modo) {
+    case regras::ModoLeitura::SemPortaSerial:
+        pinta(EditCracha, face, Qt::red, 20);
+        EditCracha->setFixedHeight(62);
+        EditCracha->setText(QStringLiteral("Terminal sem porta Serial. Permitido apenas Leitura Manual."));
+        EditCracha->setReadOnly(false);
+        return;
+    case regras::ModoLeitura::Manual:
+        pinta(EditCracha, Qt::white, Qt::black, 35);
+        EditCracha->setReadOnly(false);
+        EditCracha->clear();
+        return;
+    case regras::ModoLeitura::Teclado:
+        pinta(EditCracha, face, Qt::black, 35);
+        EditCracha->setReadOnly(false);
+        EditCracha->clear();
+        EditCracha->setFocus();
+        return;
+    case regras::ModoLeitura::Serial:
+        EditCracha->clear();
+        pinta(EditCracha, face, Qt::black, 35);
+        EditCracha->setReadOnly(true);
+        EditCracha->setFocus();
+        B_Porta->setEnabled(true);
+        return;
+    }
+}
+
+void FormClassificacaoFinal::ligaLeitor(ui::TCF_Single_Form7 *tela, std::function<void(const QString &)> aoReceber)
+{
+    ComPortLeitor->antesAbrir = [this] { DataPacketLeitor->setFim(QStringLiteral("\r")); };
+    ComPortLeitor->aposAbrir = [this] {
+        ComPortLeitor->limparBuffers();
+        indicaLeitor(ComLed1, true);
+    };
+    ComPortLeitor->aposFechar = [this] { indicaLeitor(ComLed1, false); };
+    DataPacketLeitor->aoVerificarFim = [this](const QByteArray &, qsizetype &) { ComPortLeitor->limparBuffers(); };
+    // The framer only hands the packet over: the port's readyRead is then
+    // never held open by a dialog, and what arrives meanwhile is read.
+    DataPacketLeitor->aoReceberPacote = std::move(aoReceber);
+    // "&Configurar": the reader's own settings dialog, then open again.
+    QObject::connect(B_Porta, &QToolButton::clicked, tela, ui::guardado(tela, [this, tela] {
+        devices::FechaPortaLeitor(ComPortLeitor);
+        ComPortLeitor->mostrarConfiguracao(tela);
+        try {
+            ComPortLeitor->abrir();
+        } catch (const Erro &) {
+            // A port that does not open stays closed: its indicator is red.
+        }
+    }));
+}
+
+void FormClassificacaoFinal::ligaTimers(ui::TCF_Single_Form7 *tela)
+{
+    // A message that closes by itself.
+    QObject::connect(Timer2, &QTimer::timeout, tela, [] {
+        if (auto *m = qobject_cast<dialogs::TF_Mensagem7 *>(QApplication::activeModalWidget()))
+            m->SpeedButton1Click();
+    });
+    QObject::connect(TimerFocoAutomatico, &QTimer::timeout, tela, [tela] {
+        // Not while one of the screen's dialogs is up.
+        if (QApplication::activeModalWidget() && QApplication::activeModalWidget() != tela)
+            return;
+        ui::protegido(tela, [tela] { ui::ForcaJanelaPrimeiroPlano(tela); });
+    });
+}
+
+namespace {
+// The screen that shows the session connection's lock waits (the latest shown).
+QPointer<QWidget> g_telaEspera;
+FormClassificacaoFinal *g_formEspera = nullptr;
+} // namespace
+
+void FormClassificacaoFinal::mostraEsperasAqui(QWidget *tela)
+{
+    g_telaEspera = tela;
+    g_formEspera = this;
+    Global_Library->DBXConnection.aoEsperarBloqueio = [](int segundos) {
+        if (g_telaEspera)
+            g_formEspera->MostraEsperaBanco(segundos);
+    };
+    integracao::defineAvisoEspera([](const QString &oQue, int segundos) {
+        if (g_telaEspera)
+            g_formEspera->MostraEsperaServico(oQue, segundos);
+    });
+}
+
+void FormClassificacaoFinal::largaEsperas(QWidget *tela)
+{
+    if (g_telaEspera == tela)
+        g_telaEspera = nullptr;
 }
 
 void FormClassificacaoFinal::mostraPorta(QComboBox *lista, const QString &porta)

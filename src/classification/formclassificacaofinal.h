@@ -2,6 +2,9 @@
 // The controls of the "Classificação Final" screen, as a Qt form class: it
 // builds them with their object names and holds the pointers; the screen
 // inherits it and wires the controls to its handlers and data.
+#include "regras/modoleitura.h"
+#include "regras/teclas.h"
+
 #include <QLineEdit>
 #include <QPalette>
 #include <functional>
@@ -98,6 +101,29 @@ protected:
     // The occurrence panel in red while a click removes instead of adding.
     void pintaModoExclusao(bool ativa, const QColor &face);
     void alternaLista(QComboBox *suspensa, QWidget *caixa, const std::function<void()> &abrir);
+    void comandoLista(QComboBox *suspensa, QWidget *caixa, const std::function<void()> &abrir);
+    // Each item's drop-down list and box (F5..F11 and their reader commands).
+    struct ItemLista {
+        QComboBox *lista;
+        QWidget *caixa;
+    };
+    ItemLista itemLista(regras::Tecla item) const;
+    // F5: the species list only while the gender may be chosen (asked only then).
+    void alternaEspecie(const std::function<bool()> &generoEditavel, const std::function<void()> &abrir);
+    // F8: not in automatic mode 2; its list hidden again only in mode 0.
+    void alternaQualidade(int modoAutomatico, const std::function<void()> &abrir);
+    // Command F5, while the species list can take the focus: true when the
+    // list took it, so that the rest of the text is a key.
+    bool comandoEspecie(const std::function<bool()> &generoEditavel, const std::function<void()> &abrir);
+    // The badge field as the reading mode wants it ("&Configurar" only for a serial reader).
+    void mostraModoLeitura(regras::ModoLeitura modo);
+    // The reader's indicator and framer, and "&Configurar"; packets go to aoReceber.
+    void ligaLeitor(ui::TCF_Single_Form7 *tela, std::function<void(const QString &)> aoReceber);
+    // The message's auto-close and the automatic focus.
+    void ligaTimers(ui::TCF_Single_Form7 *tela);
+    // The lock and service waits shown on this screen (the latest shown) until it closes.
+    void mostraEsperasAqui(QWidget *tela);
+    static void largaEsperas(QWidget *tela);
     void escondeListas(QComboBox *exceto = nullptr);
     bool listaAberta(QComboBox *suspensa) const;
     void focaCracha();

@@ -6,8 +6,10 @@
 #include "db/connection.h"
 #include "db/erros.h"
 #include "regras/conferenciaetiqueta.h"
+#include "regras/enderecamento.h"
 #include "regras/leituracodigo.h"
 #include "regras/ocorrencias.h"
+#include "regras/validacaogravacao.h"
 #include "regras/valores.h"
 #include "session/globallibrary.h"
 #include "ui/modelorowset.h"
@@ -65,7 +67,7 @@ void TF_ClassificacaoFinal::B_GravaClick()
         return;
     }
     // Until the transaction ends, messages wait.
-    m_adiaMensagens = true;
+    m_adiadas.adia();
     gravaNaTransacao();
     encerraTransacao();
     reiniciaParaProximaCarcaca();
@@ -130,35 +132,11 @@ bool TF_ClassificacaoFinal::preparaGravacao()
     // The quality must have come from the automatic classification.
     if (!aceita(classificacaoAutomaticaDoLado(Q_Parametros, cds_Registro, vBanda)))
         return false;
-    // Who classified: a DIF terminal or not.
-    if (!FVerificaTerminalDIF)
-        cds_Registro.setValue(QStringLiteral("CLASSIFICADO_DIF"), 0);
-    else if (vBanda == u"B")
-        cds_Registro.setValue(QStringLiteral("CLASSIFICADO_DIF_BANDA_B"), 1);
-    else
-        cds_Registro.setValue(QStringLiteral("CLASSIFICADO_DIF"), 1);
-    // The address checks.
-    const QString textoEndereco = enderecoEscolhido();
-    const QVariant endereco = textoEndereco.isEmpty()
-        ? QVariant()
-        : Global_Library->BuscaCampo(QStringLiteral("KORVA_MAT.ENDERECO_ALMOXARIFADO"), QStringLiteral("ID_ENDERECO_ALMOXARIFADO"),
-                                     QStringLiteral("DESCRICAO"), QString(), textoEndereco);
-    vEndereco = endereco;
-    if (!db::isNull(endereco)) {
-        const double idEndereco = endereco.toDouble();
-        if (!F_ValidaEnderecamentoBloqueado(idEndereco))
-            return false;
-        if (!db::isNull(campoEspecie->chaveSelecionada()) && !DBEditEspecie->text().isEmpty()) {
-            const QVariant especie = Global_Library->BuscaCampo(QStringLiteral("KORVA_PEC.ESPECIE_GADO"), QStringLiteral("ID_ESPECIE_GADO"),
-                                                                QStringLiteral("DESCRICAO"), QStringLiteral("ATIVO = 1"), DBEditEspecie->text());
-            if (!db::isNull(especie)) {
-                if (Q_Parametros.usaEnderecamento() && !ValidaCapacidadeEndereco(idEndereco))
-                    return false;
-                if (!F_ValidaEndereco(idEndereco, especie.toDouble()))
-                    return false;
-            }
-        }
-    }
+    marcaTerminalDif(cds_Registro, FVerificaTerminalDIF, vBanda);
+    // The address checks (blocked, room, mixing) on the address and class shown.
+    vEndereco = Enderecamento::idDoEndereco(enderecoEscolhido());
+    if (!aceita(enderecamento().confere(vEndereco, db::isNull(campoEspecie->chaveSelecionada()) ? QString() : DBEditEspecie->text())))
+        return false;
     // The class of a side may not differ from the other side's.
     if (GeneroEditavel() && Q_Parametros.confirmaGenero() == 1
         && !ValidaEspecieBandaClassificada(numero(valorSeAberto(cds_Especie, QStringLiteral("ID_ESPECIE_GADO"))),
@@ -175,13 +153,7 @@ void TF_ClassificacaoFinal::gravaNaTransacao()
     try {
         ValidaSequenciaBanda();
         vConfirmaTransacao = true;
-        // The side must still be unclassified when the update reaches the
-        // database: another station may have saved it since it was located.
-        const QString aindaLivreA = QStringLiteral("NVL(CLASSIFICADO, 0) = 0");
-        const QString aindaLivreB = QStringLiteral("NVL(CLASSIFICADO_BANDA_B, 0) = 0");
-        cds_Registro.setCondicaoAtualizacao(vBanda == u"B"   ? aindaLivreB
-                                            : vBanda == u"A" ? aindaLivreA
-                                                             : aindaLivreA + QStringLiteral(" AND ") + aindaLivreB);
+        cds_Registro.setCondicaoAtualizacao(condicaoLadoLivre(vBanda));
         cds_Registro.post();
     } catch (const std::exception &e) {
         vConfirmaTransacao = false;
@@ -217,11 +189,9 @@ void TF_ClassificacaoFinal::encerraTransacao()
         recarregaCamara();
         cancelaReservaRastreabilidade();
         mostraMensagensAdiadas();
-        m_adiaMensagens = false;
         return;
     }
     mostraMensagensAdiadas();
-    m_adiaMensagens = false;
     aposConfirmar();
 }
 
@@ -261,13 +231,10 @@ void TF_ClassificacaoFinal::aposConfirmar()
 // Ready for the next side, whatever the outcome.
 void TF_ClassificacaoFinal::reiniciaParaProximaCarcaca()
 {
-    for (QComboBox *c : {DBLookupComboBox1, DBLookupComboBox2, DBLookupComboBox3, DBLookupComboBox4})
-        c->hide();
+    escondeListas(DBLookupComboBox5);
     // After the chamber check undid the save the address list stays out: the
     // next side is checked again, and the operator sees where it would go.
     DBLookupComboBox5->setVisible(m_destinoRecusado);
-    if (pnlIdade->isVisible())
-        cmbIdade->hide();
     EditCracha->clear();
     CheckBoxManual->setChecked(false);
     CheckBoxManualClick(CheckBoxManual);

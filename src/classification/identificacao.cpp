@@ -1,13 +1,14 @@
 // Identifying a carcass side: reader packets, the badge field, command
 // barcodes and the function keys of the classification screen.
-#include "classification/consultas.h"
 #include "classification/tf_classificacaofinal.h"
 #include "db/erros.h"
 #include "devices/portaleitor.h"
 #include "dialogs/tf_verificasenha.h"
 #include "regras/comandoleitor.h"
 #include "regras/leituracodigo.h"
+#include "regras/localizacaolado.h"
 #include "regras/ordembandas.h"
+#include "regras/teclas.h"
 #include "session/globallibrary.h"
 #include "ui/modelorowset.h"
 #include "ui/operador.h"
@@ -27,10 +28,6 @@
 namespace korva::classificacao {
 
 using namespace regras;
-
-namespace {
-const QColor kFace(240, 240, 240);
-} // namespace
 
 // ---------------------------------------------------------------- record
 
@@ -76,6 +73,15 @@ static void recargaConfirmacaoGenero(TF_ClassificacaoFinal &t)
     t.cds_Idade.open();
 }
 
+// The side's record located, its lists and the automatic classification with it.
+void TF_ClassificacaoFinal::localizaLado(const QString &cracha, const QString &bandaLida)
+{
+    abreRegistro(cracha, bandaLida);
+    RecarregaEspecies();
+    recargaConfirmacaoGenero(*this);
+    AplicaClassificacaoAutomatica();
+}
+
 // ---------------------------------------------------------------- serial reader
 
 void TF_ClassificacaoFinal::DataPacketLeitorPacket(const QString &pacote)
@@ -105,10 +111,7 @@ void TF_ClassificacaoFinal::DataPacketLeitorPacket(const QString &pacote)
         QScopedValueRollback<bool> identificando(m_identificando, true);
         EditCracha->setText(codigo.trimmed());
         vBanda = metodoC ? QStringLiteral("AB") : bandaDoCodigo(EditCracha->text().trimmed());
-        abreRegistro(lido.cracha.trimmed(), vBanda);
-        RecarregaEspecies();
-        recargaConfirmacaoGenero(*this);
-        AplicaClassificacaoAutomatica();
+        localizaLado(lido.cracha.trimmed(), vBanda);
         const QDate data = converteData(lido.textoData);
         if (!data.isValid()) {
             // Like the reader's other refusals, it closes by itself.
@@ -134,26 +137,12 @@ void TF_ClassificacaoFinal::DataPacketLeitorPacket(const QString &pacote)
             B_GravaClick();
     }
     // Field codes: only method "C" makes six-character badges.
-    if (lido.cracha.size() == 6) {
-        const QChar item = lido.cracha.at(0);
-        const QString chave = lido.cracha.mid(2, 4);
-        struct Campo {
-            QChar c;
-            const char *tabela, *chave;
-            QLineEdit *caixa_;
-        };
-        const Campo campos[] = {{u'1', "KORVA_PEC.ESPECIE_GADO", "ID_ESPECIE_GADO", DBEditEspecie},
-                                {u'2', "KORVA_PEC.TIPIFICACAO_GADO", "ID_TIPIFICACAO_GADO", DBEditTipificacao},
-                                {u'3', "KORVA_PEC.QUALIDADE_CARCACA", "ID_QUALIDADE_CARCACA", DBEditQualidade},
-                                {u'4', "KORVA_PEC.TIPIFICACAO_CARCACA", "ID_TIPIFICACAO_CARCACA", DBEdiTipificacaoCarcaca}};
-        for (const Campo &c : campos)
-            if (item == c.c)
-                c.caixa_->setText(Global_Library->BuscaCampo(QString::fromLatin1(c.tabela), QStringLiteral("DESCRICAO"),
-                                                             QString::fromLatin1(c.chave), QString(), chave.toInt())
-                                      .toString());
-        if (item == u'9')
-            B_GravaClick();
-    }
+    const CodigoCampo campo = codigoCampo(lido.cracha);
+    QLineEdit *const caixas[] = {nullptr, DBEditEspecie, DBEditTipificacao, DBEditQualidade, DBEdiTipificacaoCarcaca};
+    if (campo.item == CodigoCampo::Grava)
+        B_GravaClick();
+    else if (campo.item != CodigoCampo::Nenhum)
+        caixas[campo.item]->setText(campo.descricao);
 }
 
 // ---------------------------------------------------------------- badge field
@@ -162,32 +151,18 @@ void TF_ClassificacaoFinal::IdentificaCarcaca()
 {
     QScopedValueRollback<bool> identificando(m_identificando, true);
     const bool metodoC = Q_Parametros.metodoC();
-    QString cracha;
-    if (!metodoC) {
+    if (!metodoC)
         EditCracha->setText(completaDigitado(EditCracha->text()));
-        const QString campo = EditCracha->text().trimmed();
-        cracha = campo.left(4);
-        if (!cracha.isEmpty())
-            vBanda = bandaDoCodigo(campo);
-    } else {
-        cracha = EditCracha->text().trimmed();
-        vBanda = QStringLiteral("AB");
-    }
-    if (cracha.isEmpty()) {
+    const LadoDigitado lado = ladoDigitado(EditCracha->text().trimmed(), metodoC);
+    if (!lado.banda.isEmpty())
+        vBanda = lado.banda;
+    if (lado.cracha.isEmpty()) {
         focaCracha();
         return;
     }
-    if (!metodoC) {
-        bool numero = false;
-        const int n = cracha.toInt(&numero);
-        if (!numero)
-            throw Erro(QStringLiteral("'%1' não é um valor inteiro válido").arg(cracha));
-        cracha = QStringLiteral("%1").arg(n, 4, 10, QLatin1Char('0'));
-    }
-    abreRegistro(cracha, vBanda);
-    RecarregaEspecies();
-    recargaConfirmacaoGenero(*this);
-    AplicaClassificacaoAutomatica();
+    if (!lado.erro.isEmpty())
+        throw Erro(lado.erro);
+    localizaLado(lado.cracha, vBanda);
     if (!cds_Registro.isEmpty()) {
         cds_Registro.edit();
         m_crachaLocalizado = EditCracha->text().trimmed();
@@ -204,10 +179,7 @@ void TF_ClassificacaoFinal::IdentificaCarcaca()
 
 bool TF_ClassificacaoFinal::PermiteDigitacaoManual(const QString &usuario)
 {
-    db::Query q(Global_Library->DBXConnection, sql::PermiteDigitacaoManual);
-    q.bind(QStringLiteral("USUARIO"), usuario, db::FieldType::String);
-    const QVariant v = q.scalar();
-    return !db::isNull(v) && v.toInt() == 1;
+    return permiteDigitacaoManual(Global_Library->DBXConnection, usuario);
 }
 
 void TF_ClassificacaoFinal::ValidaSequenciaBanda()
@@ -230,32 +202,8 @@ void TF_ClassificacaoFinal::ValidaSequenciaBanda()
 
 void TF_ClassificacaoFinal::ConfiguraModoLeitura()
 {
-    CheckBoxManual->setEnabled(true);
-    pinta(EditCracha, EditCracha->palette().color(QPalette::Base), Qt::black, 35);
-    B_Porta->setEnabled(false);
-    if (parametroPeriferico.TerminalSemPortaSerial == 1 && !CheckBoxManual->isChecked()) {
-        pinta(EditCracha, kFace, Qt::red, 20);
-        EditCracha->setFixedHeight(62);
-        EditCracha->setText(QStringLiteral("Terminal sem porta Serial. Permitido apenas Leitura Manual."));
-        EditCracha->setReadOnly(false);
-        return;
-    }
-    if (CheckBoxManual->isChecked()) {
-        pinta(EditCracha, Qt::white, Qt::black, 35);
-        EditCracha->setReadOnly(false);
-        EditCracha->clear();
-    } else if (parametroPeriferico.TipoLeitor != u"S") {
-        pinta(EditCracha, kFace, Qt::black, 35);
-        EditCracha->setReadOnly(false);
-        EditCracha->clear();
-        EditCracha->setFocus();
-    } else {
-        EditCracha->clear();
-        pinta(EditCracha, kFace, Qt::black, 35);
-        EditCracha->setReadOnly(true);
-        EditCracha->setFocus();
-        B_Porta->setEnabled(true);
-    }
+    mostraModoLeitura(modoLeitura(parametroPeriferico.TerminalSemPortaSerial == 1, CheckBoxManual->isChecked(),
+                                  parametroPeriferico.TipoLeitor));
 }
 
 void TF_ClassificacaoFinal::CheckBoxManualClick(QObject *sender)
@@ -285,9 +233,7 @@ void TF_ClassificacaoFinal::CheckBoxManualClick(QObject *sender)
 
 void TF_ClassificacaoFinal::EditCrachaKeyPress(QChar &Key)
 {
-    const bool permitido = (Key >= u'0' && Key <= u'9') || Key == u'A' || Key == u'B' || Key == u'a' || Key == u'b'
-        || Key == QChar(8) || Key == QChar(3) || Key == QChar(22) || Key == QChar(24);
-    if (!permitido && vCodigoBarraUSB.isEmpty()) {
+    if (!teclaDoCracha(Key) && vCodigoBarraUSB.isEmpty()) {
         Key = QChar();
         return;
     }
@@ -347,19 +293,10 @@ void TF_ClassificacaoFinal::TimerLeitorUSBTimer()
 
 void TF_ClassificacaoFinal::FormKeyPress(QChar &Key)
 {
-    if ((Key == u'x' || Key == u'X') && !vCodigoBarraUSB.startsWith(u'X')) {
-        vCodigoBarraUSB = Key;
-        Key = QChar();
-        return;
-    }
-    if (!vCodigoBarraUSB.isEmpty()) {
-        if (Key == QChar(13)) {
-            const QString comando = vCodigoBarraUSB.toUpper();
-            vCodigoBarraUSB.clear();
-            ExecutaComandoLeitor(comando);
-        } else {
-            vCodigoBarraUSB += Key;
-        }
+    const TeclaComando tecla = coletaComando(vCodigoBarraUSB, Key);
+    if (tecla == TeclaComando::Fim)
+        ExecutaComandoLeitor(std::exchange(vCodigoBarraUSB, QString()).toUpper());
+    if (tecla != TeclaComando::Livre) {
         Key = QChar();
         return;
     }
@@ -378,102 +315,77 @@ void TF_ClassificacaoFinal::FormKeyDown(int &Key, Qt::KeyboardModifiers Shift)
 
 void TF_ClassificacaoFinal::teclasDeFuncao(int &Key, Qt::KeyboardModifiers Shift)
 {
-    const bool semModificador = !(Shift & (Qt::AltModifier | Qt::ControlModifier));
-    const QVariant lote = campoRegistro(QStringLiteral("ID_LOTE_ABATE"));
-    switch (Key) {
-    case Qt::Key_F2:
-        if (!semModificador)
-            return;
-        CheckBoxManual->setChecked(!CheckBoxManual->isChecked());
-        CheckBoxManualClick(CheckBoxManual);
+    // regras/teclas says which key does what; false leaves the key to the field.
+    if (executaTecla(teclaDeFuncao(Key, Shift)))
         Key = 0;
-        return;
-    case Qt::Key_F3:
-        focaCracha();
-        Key = 0;
-        return;
-    case Qt::Key_F4:
-        CheckBoxEtiqueta->setChecked(!CheckBoxEtiqueta->isChecked());
-        CheckBoxManualClick(CheckBoxEtiqueta);
-        Key = 0;
-        return;
-    case Qt::Key_F5:
-        if (DBLookupComboBox1->isVisible() && !CheckBoxEtiqueta->isChecked()) {
-            DBEditEspecie->setFocus();
-            DBLookupComboBox1->hide();
-        } else if (GeneroEditavel()) {
-            DBLookupComboBox1->show();
-            if (!cds_Especie.isOpen()) {
-                const bool comRegistro = !db::isNull(lote);
+}
+
+bool TF_ClassificacaoFinal::executaTecla(Tecla tecla)
+{
+    switch (tecla) {
+    case Tecla::Nenhuma: return false;
+    case Tecla::Manual: return alterna(CheckBoxManual);
+    case Tecla::FocaCracha: focaCracha(); return true;
+    case Tecla::ImpressaoAutomatica: return alterna(CheckBoxEtiqueta);
+    case Tecla::Especie: alternaEspecie([this] { return GeneroEditavel(); }, abreItem(tecla)); return true;
+    case Tecla::Tipificacao:
+    case Tecla::TipificacaoCarcaca: return alternaItem(tecla);
+    case Tecla::Qualidade:
+        alternaQualidade(Q_Parametros.classificacaoAutomatica(), [this] { cds_Qualidade.open(); });
+        return true;
+    case Tecla::Grava: if (B_Grava->isEnabled()) B_Grava->click(); return true;
+    case Tecla::Idade: return pnlIdade->isVisible() && alternaItem(tecla);
+    case Tecla::Endereco: return Q_Parametros.usaEnderecamento() && alternaItem(tecla);
+    case Tecla::BandaOcorrencia:
+    case Tecla::ListaOcorrencia:
+        if (!pnlOcorrenciasQualidades->isVisible())
+            return false;
+        (tecla == Tecla::ListaOcorrencia ? cmbOcorrencia : cmbBanda)->setFocus();
+        return true;
+    case Tecla::DataAbate: AlteraDataAbate(); return true;
+    }
+    return false;
+}
+
+// How each item's list opens (the form class knows its drop-down list and box).
+std::function<void()> TF_ClassificacaoFinal::abreItem(Tecla item)
+{
+    switch (item) {
+    case Tecla::Especie:
+        return [this] {
+            const QVariant lote = campoRegistro(QStringLiteral("ID_LOTE_ABATE"));
+            const bool comRegistro = !db::isNull(lote);
+            if (!cds_Especie.isOpen())
                 abreEspecies(lote, comRegistro ? Q_Parametros.confirmaGenero() : 0,
                              comRegistro ? campoRegistro(QStringLiteral("SEXO")).toString() : QStringLiteral("M"));
-            }
-            DBLookupComboBox1->setFocus();
-        } else {
-            DBLookupComboBox1->hide();
-        }
-        escondeListas(DBLookupComboBox1);
-        Key = 0;
-        return;
-    case Qt::Key_F6:
-        alternaLista(DBLookupComboBox2, DBEditTipificacao, [this] { if (!cds_Tipificacao.isOpen()) cds_Tipificacao.open(); });
-        Key = 0;
-        return;
-    case Qt::Key_F7:
-        alternaLista(DBLookupComboBox4, DBEdiTipificacaoCarcaca, [this] { if (!cds_TipificacaoCarcaca.isOpen()) cds_TipificacaoCarcaca.open(); });
-        Key = 0;
-        return;
-    case Qt::Key_F8: {
-        const int modo = Q_Parametros.classificacaoAutomatica();
-        if (modo != 2) {
-            if (!DBLookupComboBox3->isVisible() || CheckBoxEtiqueta->isChecked()) {
-                DBLookupComboBox3->show();
-                cds_Qualidade.open();
-                DBLookupComboBox3->setFocus();
-                escondeListas(DBLookupComboBox3);
-            } else if (modo == 0) {
-                DBEditQualidade->setFocus();
-                DBLookupComboBox3->hide();
-            }
-        }
-        Key = 0;
-        return;
+        };
+    case Tecla::Tipificacao: return [this] { if (!cds_Tipificacao.isOpen()) cds_Tipificacao.open(); };
+    case Tecla::TipificacaoCarcaca: return [this] { if (!cds_TipificacaoCarcaca.isOpen()) cds_TipificacaoCarcaca.open(); };
+    case Tecla::Qualidade: return [this] { if (!cds_Qualidade.isOpen()) cds_Qualidade.open(); };
+    case Tecla::Idade:
+        return [this] { abreIdade(cds_Especie.isOpen() ? cds_Especie.value(QStringLiteral("ID_ESPECIE_GADO")) : QVariant()); };
+    default: return [this] { abreEndereco(); };
     }
-    case Qt::Key_F9:
-        if (B_Grava->isEnabled())
-            B_Grava->click();
-        Key = 0;
-        return;
-    case Qt::Key_F10:
-        if (pnlIdade->isVisible()) {
-            alternaLista(cmbIdade, edtIdade, [this] { abreIdade(cds_Especie.isOpen() ? cds_Especie.value(QStringLiteral("ID_ESPECIE_GADO")) : QVariant()); });
-            Key = 0;
-        }
-        return;
-    case Qt::Key_F11:
-        if (Q_Parametros.usaEnderecamento()) {
-            alternaLista(DBLookupComboBox5, DBEditEnderecamento, [this] { abreEndereco(); });
-            Key = 0;
-        }
-        return;
-    case Qt::Key_F12:
-        if (pnlOcorrenciasQualidades->isVisible()) {
-            if (Shift & Qt::AltModifier)
-                cmbOcorrencia->setFocus();
-            else
-                cmbBanda->setFocus();
-            Key = 0;
-        }
-        return;
-    case Qt::Key_D:
-        if ((Shift & Qt::ControlModifier) && (Shift & Qt::ShiftModifier)) {
-            Key = 0;
-            AlteraDataAbate();
-        }
-        return;
-    default:
-        return;
-    }
+}
+
+bool TF_ClassificacaoFinal::alternaItem(Tecla item)
+{
+    alternaLista(itemLista(item).lista, itemLista(item).caixa, abreItem(item));
+    return true;
+}
+
+bool TF_ClassificacaoFinal::comandoItem(Tecla item)
+{
+    comandoLista(itemLista(item).lista, itemLista(item).caixa, abreItem(item));
+    return true;
+}
+
+// F2 and F4 toggle their box whether it is enabled or not (the commands only when it is).
+bool TF_ClassificacaoFinal::alterna(QCheckBox *caixa_)
+{
+    caixa_->setChecked(!caixa_->isChecked());
+    CheckBoxManualClick(caixa_);
+    return true;
 }
 
 // ---------------------------------------------------------------- commands
@@ -485,21 +397,6 @@ void TF_ClassificacaoFinal::ExecutaComandoLeitor(QString texto)
         texto = texto.mid(primeiro.corte);
     executaSegundoComando(segundoComando(texto));
     vCodigoBarraUSB.clear();
-}
-
-// The pattern of F5..F11 for a command: show the list and focus it.
-void TF_ClassificacaoFinal::comandoLista(QComboBox *lista, QWidget *caixa_, const std::function<void()> &abrir)
-{
-    if (lista->isVisible() && !CheckBoxEtiqueta->isChecked()) {
-        abrir();
-        caixa_->setFocus();
-    } else {
-        lista->show();
-        abrir();
-        lista->setFocus();
-    }
-    if (lista->isVisible() && lista->isEnabled())
-        lista->setFocus();
 }
 
 // True when the command opened its list, so that the rest of the text is a key.
@@ -519,26 +416,19 @@ bool TF_ClassificacaoFinal::executaPrimeiroComando(ComandoLeitor comando)
     case ComandoLeitor::Manual: alternaCaixa(CheckBoxManual); return false;
     case ComandoLeitor::ImpressaoAutomatica: alternaCaixa(CheckBoxEtiqueta); return false;
     case ComandoLeitor::Grava: clique(B_Grava); return false;
-    case ComandoLeitor::Especie: return comandoEspecie();
-    case ComandoLeitor::Tipificacao:
-        comandoLista(DBLookupComboBox2, DBEditTipificacao, [this] { if (!cds_Tipificacao.isOpen()) cds_Tipificacao.open(); });
-        return true;
-    case ComandoLeitor::TipificacaoCarcaca:
-        comandoLista(DBLookupComboBox4, DBEdiTipificacaoCarcaca, [this] { if (!cds_TipificacaoCarcaca.isOpen()) cds_TipificacaoCarcaca.open(); });
-        return true;
-    case ComandoLeitor::Qualidade:
-        comandoLista(DBLookupComboBox3, DBEditQualidade, [this] { if (!cds_Qualidade.isOpen()) cds_Qualidade.open(); });
-        return true;
-    case ComandoLeitor::Idade:
-        if (!pnlIdade->isVisible())
-            return false;
-        comandoLista(cmbIdade, edtIdade, [this] { abreIdade(cds_Especie.isOpen() ? cds_Especie.value(QStringLiteral("ID_ESPECIE_GADO")) : QVariant()); });
-        return true;
-    case ComandoLeitor::Endereco:
-        if (!Q_Parametros.usaEnderecamento())
-            return false;
-        comandoLista(DBLookupComboBox5, DBEditEnderecamento, [this] { abreEndereco(); });
-        return true;
+    case ComandoLeitor::Especie: {
+        const QVariant lote = campoRegistro(QStringLiteral("ID_LOTE_ABATE"));
+        const QString sexo = campoRegistro(QStringLiteral("SEXO")).toString();
+        return comandoEspecie([this] { return GeneroEditavel(); }, [&] {
+            if (GeneroEditavel() && !cds_Especie.isOpen())
+                abreEspecies(lote, Q_Parametros.confirmaGenero(), sexo);
+        });
+    }
+    case ComandoLeitor::Tipificacao: return comandoItem(Tecla::Tipificacao);
+    case ComandoLeitor::TipificacaoCarcaca: return comandoItem(Tecla::TipificacaoCarcaca);
+    case ComandoLeitor::Qualidade: return comandoItem(Tecla::Qualidade);
+    case ComandoLeitor::Idade: return pnlIdade->isVisible() && comandoItem(Tecla::Idade);
+    case ComandoLeitor::Endereco: return Q_Parametros.usaEnderecamento() && comandoItem(Tecla::Endereco);
     }
     return false;
 }
@@ -546,36 +436,8 @@ bool TF_ClassificacaoFinal::executaPrimeiroComando(ComandoLeitor comando)
 // "F2" and "F4": the check box toggles when it is enabled.
 void TF_ClassificacaoFinal::alternaCaixa(QCheckBox *caixa_)
 {
-    if (!caixa_->isEnabled())
-        return;
-    caixa_->setChecked(!caixa_->isChecked());
-    CheckBoxManualClick(caixa_);
-}
-
-// "F5": only while the species list can take the focus.
-bool TF_ClassificacaoFinal::comandoEspecie()
-{
-    if (!DBLookupComboBox1->isVisible() || !DBLookupComboBox1->isEnabled())
-        return false;
-    const QVariant lote = campoRegistro(QStringLiteral("ID_LOTE_ABATE"));
-    const int confirmar = Q_Parametros.confirmaGenero();
-    const QString sexo = campoRegistro(QStringLiteral("SEXO")).toString();
-    auto abrir = [&] {
-        if (GeneroEditavel() && !cds_Especie.isOpen())
-            abreEspecies(lote, confirmar, sexo);
-    };
-    bool cortou = false;
-    if (!CheckBoxEtiqueta->isChecked()) {
-        abrir();
-        DBEditEspecie->setFocus();
-    } else if (GeneroEditavel()) {
-        cortou = true;
-        abrir();
-        DBLookupComboBox1->setFocus();
-    }
-    if (DBLookupComboBox1->isVisible())
-        DBLookupComboBox1->setFocus();
-    return cortou;
+    if (caixa_->isEnabled())
+        alterna(caixa_);
 }
 
 void TF_ClassificacaoFinal::executaSegundoComando(const SegundoComando &s)

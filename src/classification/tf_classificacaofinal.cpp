@@ -3,6 +3,7 @@
 
 #include "classification/consultas.h"
 #include "db/erros.h"
+#include "devices/filaleituras.h"
 #include "devices/pacoteleitor.h"
 #include "devices/portaleitor.h"
 #include "devices/rotinasleitor.h"
@@ -16,25 +17,16 @@
 #include "regras/preselecao.h"
 #include "regras/validacaogravacao.h"
 #include "session/globallibrary.h"
-#include "ui/janela.h"
 #include "ui/modelorowset.h"
 #include "ui/operador.h"
 #include "ui/protegido.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QGridLayout>
 #include <QGroupBox>
-#include <QHeaderView>
-#include <QKeyEvent>
-#include <QLocale>
-#include <QToolBar>
-#include <QIdentityProxyModel>
 #include <QLabel>
-#include <QPointer>
 #include <QProgressBar>
 #include <QTableView>
 #include <QTimer>
@@ -93,22 +85,10 @@ void TF_ClassificacaoFinal::montarTela()
                                            {QStringLiteral("CODIGO"), db::FieldType::String}});
     cds_OcorrenciaQualidade.close();
 
-    // The reader port and its packet framer.
-    ComPortLeitor->antesAbrir = [this] { DataPacketLeitor->setFim(QStringLiteral("\r")); };
-    ComPortLeitor->aposAbrir = [this] {
-        ComPortLeitor->limparBuffers();
-        indicaLeitor(ComLed1, true);
-    };
-    ComPortLeitor->aposFechar = [this] {
-        indicaLeitor(ComLed1, false);
-    };
-    DataPacketLeitor->aoVerificarFim = [this](const QByteArray &, qsizetype &) { ComPortLeitor->limparBuffers(); };
-    // The framer only hands the packet over: the port's readyRead is then
-    // never held open by a dialog, and what arrives meanwhile is read.
-    DataPacketLeitor->aoReceberPacote = [this](const QString &p) { recebeLeitura(p); };
-    m_timerLeituras = new QTimer(this);
-    m_timerLeituras->setSingleShot(true);
-    connect(m_timerLeituras, &QTimer::timeout, this, [this] { processaLeiturasPendentes(); });
+    // The reader: its packets wait in a queue until the screen can take them.
+    m_leituras = new devices::FilaLeituras([this] { return podeReceberLeitura(); },
+                                           [this](const QString &p) { ui::protegido(this, [&] { DataPacketLeitorPacket(p); }); }, this);
+    ligaLeitor(this, [this](const QString &p) { m_leituras->recebe(p); });
 
     // The classification items and their lists.
     campoEspecie = std::make_unique<CampoLista>(&cds_Especie, DBEditEspecie, DBLookupComboBox1, QStringLiteral("ID_ESPECIE_GADO"));
@@ -149,14 +129,7 @@ void TF_ClassificacaoFinal::montarTela()
     cds_Registro.afterOpen = [this](db::RowSet &) {
         // Key and read-only columns; a new record empties the occurrence list.
         SetFlagKey(cds_Registro, {QStringLiteral("ID_REGISTRO_ABATE")});
-        QStringList somenteLeitura = {QStringLiteral("ID_LOTE_ABATE"), QStringLiteral("NUMERO_LOTE"), QStringLiteral("SEQUENCIA"),
-                                      QStringLiteral("SEQUENCIA_ABATE"), QStringLiteral("DATA_ABATE"), QStringLiteral("CRACHA"),
-                                      QStringLiteral("ID_DESTINO_ABATE"), QStringLiteral("EXIGENCIA_CRONOLOGIA"),
-                                      QStringLiteral("MES_MININO_CRONOLOGIA"), QStringLiteral("MES_MAXIMO_CRONOLOGIA"),
-                                      QStringLiteral("MOTIVO_DESCLASS_CRONOLOGIA"), QStringLiteral("DESCRICAO_ESPECIE")};
-        if (!Q_Parametros.informaIdade())
-            somenteLeitura << QStringLiteral("ID_IDADE");
-        SetFlagField(cds_Registro, somenteLeitura, 0);
+        SetFlagField(cds_Registro, regras::colunasSomenteLeitura(Q_Parametros.informaIdade()), 0);
         cds_OcorrenciaQualidade.createDataSet(cds_OcorrenciaQualidade.fields());
         mostraOcorrencias();
         const bool tem = !cds_Registro.isEmpty();
@@ -172,15 +145,6 @@ void TF_ClassificacaoFinal::montarTela()
     // Wiring: every handler runs through the event guard.
     auto liga = [this](QToolButton *b, std::function<void()> f) { connect(b, &QToolButton::clicked, this, ui::guardado(this, std::move(f))); };
     liga(B_Grava, [this] { B_GravaClick(); });
-    liga(B_Porta, [this] {
-        // "&Configurar": the reader's own settings dialog, then open again.
-        devices::FechaPortaLeitor(ComPortLeitor);
-        ComPortLeitor->mostrarConfiguracao(this);
-        try {
-            ComPortLeitor->abrir();
-        } catch (const Erro &) {
-        }
-    });
     liga(b_UltimaEtiqueta, [this] { b_UltimaEtiquetaClick(); });
     liga(b_EtiquetaBranco, [this] { b_EtiquetaBrancoClick(); });
     liga(b_SegundaVia, [this] { b_SegundaViaClick(); });
@@ -202,17 +166,8 @@ void TF_ClassificacaoFinal::montarTela()
         if (CheckBoxEtiqueta->isChecked() && CheckBoxManual->isChecked())
             focaCracha();
     }));
-    connect(Timer2, &QTimer::timeout, this, [] {
-        if (auto *m = qobject_cast<dialogs::TF_Mensagem7 *>(QApplication::activeModalWidget()))
-            m->SpeedButton1Click();
-    });
     connect(TimerLeitorUSB, &QTimer::timeout, this, ui::guardado(this, [this] { TimerLeitorUSBTimer(); }));
-    connect(TimerFocoAutomatico, &QTimer::timeout, this, [this] {
-        // Not while one of the screen's dialogs is up.
-        if (QApplication::activeModalWidget() && QApplication::activeModalWidget() != this)
-            return;
-        ui::protegido(this, [this] { ui::ForcaJanelaPrimeiroPlano(this); });
-    });
+    ligaTimers(this);
     connect(TimerRastreabilidade, &QTimer::timeout, this, ui::guardado(this, [this] {
         // The sender runs while a screen in queue mode is open.
         if (!integracao::remetenteAtivo())
@@ -285,22 +240,9 @@ void TF_ClassificacaoFinal::FormCreate()
 
 // ---------------------------------------------------------------- show
 
-namespace {
-// The screen that shows the session connection's lock waits (the latest shown).
-QPointer<TF_ClassificacaoFinal> g_telaEspera;
-} // namespace
-
 void TF_ClassificacaoFinal::FormShow()
 {
-    g_telaEspera = this;
-    Global_Library->DBXConnection.aoEsperarBloqueio = [](int segundos) {
-        if (g_telaEspera)
-            g_telaEspera->MostraEsperaBanco(segundos);
-    };
-    integracao::defineAvisoEspera([](const QString &oQue, int segundos) {
-        if (g_telaEspera)
-            g_telaEspera->MostraEsperaServico(oQue, segundos);
-    });
+    mostraEsperasAqui(this);
     ui::protegido(this, [this] {
         try {
             // 1
@@ -338,19 +280,14 @@ void TF_ClassificacaoFinal::FormShow()
             // 7, 8, 9
             Q_Parametros.carregar(v_DEFAULT_COMPANY.toInt());
             solicita_senha_class_final = Q_Parametros.solicitaSenha();
-            const QVariant foco = Q_Parametros.manterFoco();
-            if (db::isNull(foco) || foco.toInt() == 1)
+            if (Q_Parametros.manterFocoAutomatico())
                 TimerFocoAutomatico->start();
             else
                 TimerFocoAutomatico->stop();
             // 11 before 10: the age list follows the age panel.
             pnlIdade->setVisible(Q_Parametros.informaIdade());
-            if (!CheckBoxEtiqueta->isChecked()) {
-                for (QComboBox *c : {DBLookupComboBox1, DBLookupComboBox2, DBLookupComboBox3, DBLookupComboBox4})
-                    c->hide();
-                if (pnlIdade->isVisible())
-                    cmbIdade->hide();
-            }
+            if (!CheckBoxEtiqueta->isChecked())
+                escondeListas(DBLookupComboBox5);
             // 12, 13, 14
             posicionaDimensoes();
             // 15
@@ -524,8 +461,7 @@ void TF_ClassificacaoFinal::MostraFilaRastreabilidade()
 
 void TF_ClassificacaoFinal::FormClose()
 {
-    if (g_telaEspera == this)
-        g_telaEspera = nullptr;
+    largaEsperas(this);
     if (TimerRastreabilidade->isActive()) {
         TimerRastreabilidade->stop();
         integracao::paraRemetente();
@@ -595,20 +531,16 @@ bool TF_ClassificacaoFinal::aceita(const regras::Resposta &resposta)
 
 void TF_ClassificacaoFinal::Mensagem(const QString &texto, int fonte, bool autoFechar)
 {
-    if (m_adiaMensagens) {
-        m_mensagensAdiadas.append({texto, fonte, autoFechar, false});
+    if (m_adiadas.guarda({texto, fonte, autoFechar, false}))
         return;
-    }
     Timer2->stop();
     dialogs::mostraAviso(this, texto, fonte, autoFechar);
 }
 
 void TF_ClassificacaoFinal::ExibeMensagem(const QString &texto, int fonte, bool autoFechar)
 {
-    if (m_adiaMensagens) {
-        m_mensagensAdiadas.append({texto, fonte, autoFechar, true});
+    if (m_adiadas.guarda({texto, fonte, autoFechar, true}))
         return;
-    }
     Timer2->stop();
     try {
         dialogs::exibeMensagem(this, texto, fonte, autoFechar);
@@ -619,35 +551,8 @@ void TF_ClassificacaoFinal::ExibeMensagem(const QString &texto, int fonte, bool 
 
 void TF_ClassificacaoFinal::mostraMensagensAdiadas()
 {
-    const bool adiando = m_adiaMensagens;
-    m_adiaMensagens = false;
-    const QList<MensagemAdiada> pendentes = std::exchange(m_mensagensAdiadas, {});
-    for (const MensagemAdiada &m : pendentes) {
-        if (m.grande)
-            ExibeMensagem(m.texto, m.fonte, m.autoFechar);
-        else
-            Mensagem(m.texto, m.fonte, m.autoFechar);
-    }
-    m_adiaMensagens = adiando;
-}
-
-void TF_ClassificacaoFinal::recebeLeitura(const QString &pacote)
-{
-    m_leiturasPendentes.append(pacote);
-    if (!m_timerLeituras->isActive())
-        m_timerLeituras->start(0);
-}
-
-void TF_ClassificacaoFinal::processaLeiturasPendentes()
-{
-    while (!m_leiturasPendentes.isEmpty()) {
-        if (!podeReceberLeitura()) {
-            m_timerLeituras->start(50);
-            return;
-        }
-        const QString pacote = m_leiturasPendentes.takeFirst();
-        ui::protegido(this, [&] { DataPacketLeitorPacket(pacote); });
-    }
+    for (const dialogs::MensagensAdiadas::Mensagem &m : m_adiadas.libera())
+        m.grande ? ExibeMensagem(m.texto, m.fonte, m.autoFechar) : Mensagem(m.texto, m.fonte, m.autoFechar);
 }
 
 bool TF_ClassificacaoFinal::podeReceberLeitura() const

@@ -13,8 +13,10 @@
 #include "regras/parametrosabate.h"
 #include "regras/rastreabilidade.h"
 #include "regras/recusa.h"
+#include "regras/teclas.h"
 #include "db/query.h"
 #include "devices/parametrizacaoperiferico.h"
+#include "dialogs/mensagensadiadas.h"
 #include "labels/etiquetabranco.h"
 #include "ui/tcf_single_form7.h"
 
@@ -22,6 +24,9 @@
 
 namespace korva {
 class TImprimeEtqClass;
+namespace devices {
+class FilaLeituras;
+}
 namespace regras {
 class ValidacaoGravacao;
 class Enderecamento;
@@ -162,24 +167,8 @@ private:
     // the confirmed reasons written; raise when it changed meanwhile.
     void confereDestinoCamara();
     void gravaMotivosDestino();
-    // What the destination check asked and the operator answered, for the
-    // save to check again and write inside its transaction.
-    struct DestinoRespondido {
-        bool verificado = false; // the check ran for this save
-        regras::PerguntaDestino pergunta;
-        QVariant enderecoLista; // the address list's row the reasons apply to
-        QStringList motivos;    // the reasons confirmed (codes)
-    };
-    DestinoRespondido m_destino;
-    // The question a save's transaction found instead of the one answered:
-    // asked when the same side comes back for the same address.
-    struct DestinoVisto {
-        QVariant registro;
-        QString banda;
-        QVariant endereco;
-        regras::PerguntaDestino pergunta;
-    };
-    DestinoVisto m_destinoVisto;
+    regras::DestinoRespondido m_destino;
+    regras::DestinoVisto m_destinoVisto;
     // A save undone by the chamber check: the address list stays out, so the
     // next side is checked again instead of going to the refused address.
     bool m_destinoRecusado = false;
@@ -193,17 +182,8 @@ private:
 
     bool m_gravacaoLigada = false;
     bool m_gravando = false; // a save is running (its own identification may ask for another)
-    // While the save's write transaction is open, messages wait for its end:
-    // on the embedded database an open transaction locks every station out,
-    // and an operator may take his time to read a message.
-    struct MensagemAdiada {
-        QString texto;
-        int fonte;
-        bool autoFechar;
-        bool grande; // ExibeMensagem's large label
-    };
-    QList<MensagemAdiada> m_mensagensAdiadas;
-    bool m_adiaMensagens = false;
+    // Messages wait while the save's write transaction is open.
+    dialogs::MensagensAdiadas m_adiadas;
     void mostraMensagensAdiadas();
     // The badge text whose record is the one located and in edit: the save
     // uses that record as the operator left it instead of locating it again.
@@ -239,12 +219,16 @@ protected:
     void abreListasClassificacao();
     void abreParametroBalanca();
     void posicionaDimensoes();
+    void localizaLado(const QString &cracha, const QString &bandaLida);
     void teclasDeFuncao(int &Key, Qt::KeyboardModifiers Shift);
+    bool executaTecla(regras::Tecla tecla);
+    std::function<void()> abreItem(regras::Tecla item);
+    bool alternaItem(regras::Tecla item);
+    bool comandoItem(regras::Tecla item);
+    bool alterna(QCheckBox *caixa);
     // The two steps of a command barcode (regras/comandoleitor says which is which).
     bool executaPrimeiroComando(regras::ComandoLeitor comando);
     void executaSegundoComando(const regras::SegundoComando &comando);
-    void comandoLista(QComboBox *lista, QWidget *caixa, const std::function<void()> &abrir);
-    bool comandoEspecie();
     void alternaCaixa(QCheckBox *caixa);
     void localizaNaLista(const QString &valor);
     int difFlag() const { return FVerificaTerminalDIF ? 1 : 0; }
@@ -257,14 +241,8 @@ protected:
     // A reader packet is taken only while no identification or save runs
     // and none of the screen's dialogs is open.
     bool podeReceberLeitura() const;
-    // Reader packets wait here, in order, until the screen can take them:
-    // a read never lands in the middle of another one, a save, a dialog or
-    // the automatic classification's wait, and is never dropped.
-    QStringList m_leiturasPendentes;
-    QTimer *m_timerLeituras = nullptr;
+    devices::FilaLeituras *m_leituras = nullptr;
     bool m_identificando = false;
-    void recebeLeitura(const QString &pacote);
-    void processaLeiturasPendentes();
 
     int m_alturaBase = 524;
 

@@ -62,4 +62,18 @@ SegundoComando segundoComando(const QString &texto)
     return s;
 }
 
+TeclaComando coletaComando(QString &buffer, QChar tecla)
+{
+    if ((tecla == u'x' || tecla == u'X') && !buffer.startsWith(u'X')) {
+        buffer = tecla;
+        return TeclaComando::Coletada;
+    }
+    if (buffer.isEmpty())
+        return TeclaComando::Livre;
+    if (tecla == QChar(13))
+        return TeclaComando::Fim;
+    buffer += tecla;
+    return TeclaComando::Coletada;
+}
+
 } // namespace korva::regras

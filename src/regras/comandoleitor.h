@@ -54,4 +54,14 @@ struct SegundoComando {
 // The second step, on the text as the first left it.
 SegundoComando segundoComando(const QString &texto);
 
+// A command from a keyboard-type reader, collected key by key: "x" or "X"
+// starts it (unless one starting with "X" is being collected), the keys
+// after it are collected, and Enter ends it.
+enum class TeclaComando {
+    Livre,    // not a command's key: the screen handles it
+    Coletada, // taken into the command
+    Fim,      // Enter: the command in the buffer is complete
+};
+TeclaComando coletaComando(QString &buffer, QChar tecla);
+
 } // namespace korva::regras

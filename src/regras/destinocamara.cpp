@@ -274,4 +274,15 @@ QVector<MotivoDoLado> DestinoCamara::gravaMotivos(const QVariant &endereco, cons
     return linhas;
 }
 
+QVariant destinoDoLado(const db::RowSet &registro, const QString &banda)
+{
+    return registro.value(banda == u"B" ? QStringLiteral("PROCEDENCIA_CLASSFINAL_B") : QStringLiteral("PROCEDENCIA_CLASSFINAL"));
+}
+
+QString camaraMudou()
+{
+    return QStringLiteral("A câmara não está mais como a pergunta do destino mostrou. "
+                          "Nada foi gravado; leia o crachá de novo para responder à pergunta de agora.");
+}
+
 } // namespace korva::regras

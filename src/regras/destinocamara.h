@@ -3,6 +3,7 @@
 // destination does not match what the chamber's other sides have must be
 // disqualified (the operator confirms and gives the reason) or not saved.
 #include "db/connection.h"
+#include "db/rowset.h"
 
 #include <QDate>
 #include <QStringList>
@@ -61,5 +62,33 @@ private:
     QDate m_data;
     QVariant m_endereco;
 };
+
+// What the destination check asked and the operator answered, for the
+// save to check again and write inside its transaction.
+struct DestinoRespondido {
+    bool verificado = false; // the check ran for this save
+    PerguntaDestino pergunta;
+    QVariant enderecoLista; // the address list's row the reasons apply to
+    QStringList motivos;    // the reasons confirmed (codes)
+};
+
+// The question a save's transaction found instead of the one answered:
+// asked when the same side comes back for the same address.
+struct DestinoVisto {
+    QVariant registro;
+    QString banda;
+    QVariant endereco;
+    PerguntaDestino pergunta;
+
+    bool mesmoLado(const QVariant &r, const QString &b, const QVariant &e) const
+    {
+        return !db::isNull(registro) && registro == r && banda == b && endereco == e;
+    }
+};
+
+// The side's final destination as it was when the carcass was located.
+QVariant destinoDoLado(const db::RowSet &registro, const QString &banda);
+// The save undone because the chamber changed after the question.
+QString camaraMudou();
 
 } // namespace korva::regras

@@ -3,6 +3,7 @@
 
 #include "db/query.h"
 #include "regras/valores.h"
+#include "session/globallibrary.h"
 
 #include <QLocale>
 
@@ -177,6 +178,33 @@ Resposta Enderecamento::mistura(double idEndereco, double idEspecie) const
     return rotulo(QStringLiteral("Já existem ") + q.text(QStringLiteral("QUANTIDADE_ENDERECADA")) + QStringLiteral(" Peças do Produto ")
                   + q.text(QStringLiteral("CODIGO_PRODUTO")) + QStringLiteral(" - ") + q.text(QStringLiteral("DESCRICAO"))
                   + QStringLiteral("\r  endereçadas neste endereço, e não é permitido misturar Produtos! Por favor, verifique!"));
+}
+
+Resposta Enderecamento::confere(const QVariant &idEndereco, const QString &especie) const
+{
+    if (db::isNull(idEndereco))
+        return {};
+    const double id = idEndereco.toDouble();
+    if (Resposta r = bloqueado(id))
+        return r;
+    if (especie.isEmpty())
+        return {};
+    const QVariant idEspecie = Global_Library->BuscaCampo(QStringLiteral("KORVA_PEC.ESPECIE_GADO"), QStringLiteral("ID_ESPECIE_GADO"),
+                                                          QStringLiteral("DESCRICAO"), QStringLiteral("ATIVO = 1"), especie);
+    if (db::isNull(idEspecie))
+        return {};
+    if (m_parametros.usaEnderecamento())
+        if (Resposta r = capacidade(id))
+            return r;
+    return mistura(id, idEspecie.toDouble());
+}
+
+QVariant Enderecamento::idDoEndereco(const QString &descricao)
+{
+    if (descricao.isEmpty())
+        return {};
+    return Global_Library->BuscaCampo(QStringLiteral("KORVA_MAT.ENDERECO_ALMOXARIFADO"), QStringLiteral("ID_ENDERECO_ALMOXARIFADO"),
+                                      QStringLiteral("DESCRICAO"), QString(), descricao);
 }
 
 } // namespace korva::regras

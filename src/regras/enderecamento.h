@@ -25,6 +25,12 @@ public:
     // A class without a product, or an address that takes one product only
     // and already holds another.
     Resposta mistura(double idEndereco, double idEspecie) const;
+    // The save's address checks: blocked; then, for a class chosen (its
+    // description, active classes only), room where the station addresses
+    // and mixing. Nothing to check without an address.
+    Resposta confere(const QVariant &idEndereco, const QString &especie) const;
+    // The address's id from the description the screen shows; null without one.
+    static QVariant idDoEndereco(const QString &descricao);
 
 private:
     db::Connection &m_conexao;

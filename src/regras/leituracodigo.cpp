@@ -42,4 +42,10 @@ QDate converteData(const QString &texto)
     return QDate(ano, mes, dia);
 }
 
+bool teclaDoCracha(QChar tecla)
+{
+    return (tecla >= u'0' && tecla <= u'9') || tecla == u'A' || tecla == u'B' || tecla == u'a' || tecla == u'b'
+        || tecla == QChar(8) || tecla == QChar(3) || tecla == QChar(22) || tecla == QChar(24);
+}
+
 } // namespace korva::regras

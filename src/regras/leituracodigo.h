@@ -29,6 +29,10 @@ QString bandaDoCodigo(const QString &codigoAparado);
 // Eleven typed characters lost the badge's leading zero.
 QString completaDigitado(const QString &campo);
 
+// A key the badge field takes: "0" to "9", "A" and "B" in either case,
+// backspace and the control characters copy, paste and cut.
+bool teclaDoCracha(QChar tecla);
+
 // "dd/mm/yyyy" to a date; invalid (31/02 ...) gives a null date.
 QDate converteData(const QString &texto);
 

@@ -47,6 +47,8 @@ public:
     bool usaOcorrencias() const { return inteiro(QStringLiteral("UTILIZA_APONTAMENTO_OCORRENCIA")) == 1; }
     int solicitaSenha() const { return inteiro(QStringLiteral("SOLICITA_SENHA_CLASS_FINAL"), 1); }
     QVariant manterFoco() const { return valor(QStringLiteral("MANTER_FOCO_CLASS_FINAL")); }
+    // The screen brought back to the front every second (also when not set).
+    bool manterFocoAutomatico() const { return db::isNull(manterFoco()) || manterFoco().toInt() == 1; }
 
     // ---- addressing
     // UTILIZA_END_CLASS_FINAL as stored: 1 when the station addresses.

@@ -450,4 +450,33 @@ void ValidacaoGravacao::gravaPesagem(db::RowSet &registro, double codigoAlmoxari
     }
 }
 
+QStringList colunasSomenteLeitura(bool informaIdade)
+{
+    QStringList colunas = {QStringLiteral("ID_LOTE_ABATE"), QStringLiteral("NUMERO_LOTE"), QStringLiteral("SEQUENCIA"),
+                           QStringLiteral("SEQUENCIA_ABATE"), QStringLiteral("DATA_ABATE"), QStringLiteral("CRACHA"),
+                           QStringLiteral("ID_DESTINO_ABATE"), QStringLiteral("EXIGENCIA_CRONOLOGIA"),
+                           QStringLiteral("MES_MININO_CRONOLOGIA"), QStringLiteral("MES_MAXIMO_CRONOLOGIA"),
+                           QStringLiteral("MOTIVO_DESCLASS_CRONOLOGIA"), QStringLiteral("DESCRICAO_ESPECIE")};
+    if (!informaIdade)
+        colunas << QStringLiteral("ID_IDADE");
+    return colunas;
+}
+
+void marcaTerminalDif(db::RowSet &registro, bool dif, const QString &banda)
+{
+    if (!dif)
+        registro.setValue(QStringLiteral("CLASSIFICADO_DIF"), 0);
+    else if (banda == u"B")
+        registro.setValue(QStringLiteral("CLASSIFICADO_DIF_BANDA_B"), 1);
+    else
+        registro.setValue(QStringLiteral("CLASSIFICADO_DIF"), 1);
+}
+
+QString condicaoLadoLivre(const QString &banda)
+{
+    const QString livreA = QStringLiteral("NVL(CLASSIFICADO, 0) = 0");
+    const QString livreB = QStringLiteral("NVL(CLASSIFICADO_BANDA_B, 0) = 0");
+    return banda == u"B" ? livreB : banda == u"A" ? livreA : livreA + QStringLiteral(" AND ") + livreB;
+}
+
 } // namespace korva::regras

@@ -21,6 +21,14 @@ namespace sql {
 extern const QString Registro;
 } // namespace sql
 
+// The record's columns a save never writes (the age too, when it is not asked).
+QStringList colunasSomenteLeitura(bool informaIdade);
+// Who classified the side: a DIF terminal or not (side B has a column of its own).
+void marcaTerminalDif(db::RowSet &registro, bool dif, const QString &banda);
+// The update's condition: the side must still be unclassified when the
+// update reaches the database (another station may have saved it since).
+QString condicaoLadoLivre(const QString &banda);
+
 // What the boxes show when the side is saved.
 struct CaixasGravacao {
     QString especie, tipificacao, tipificacaoCarcaca, qualidade, idade, endereco;

@@ -13,6 +13,35 @@ class TestComandoLeitor : public QObject {
     Q_OBJECT
 
 private slots:
+    // Keys typed one by one ("\r" is Enter): what each does, and the buffer at the end.
+    void coleta_data()
+    {
+        QTest::addColumn<QString>("antes");
+        QTest::addColumn<QString>("teclas");
+        QTest::addColumn<QString>("resultados"); // L livre, C coletada, F fim, one a key
+        QTest::addColumn<QString>("depois");
+        QTest::newRow("comando completo") << "" << "xF6\r" << "CCCF" << "xF6";
+        QTest::newRow("X maiúsculo") << "" << "XALTS\r" << "CCCCCF" << "XALTS";
+        QTest::newRow("dígitos sem comando") << "" << "0123" << "LLLL" << "";
+        QTest::newRow("x dentro de um comando em x minúsculo recomeça") << "xF" << "x" << "C" << "x";
+        QTest::newRow("x dentro de um comando em X fica") << "XF" << "x6" << "CC" << "XFx6";
+        QTest::newRow("Enter sem comando") << "" << "\r" << "L" << "";
+    }
+    void coleta()
+    {
+        QFETCH(QString, antes);
+        QFETCH(QString, teclas);
+        QFETCH(QString, resultados);
+        QFETCH(QString, depois);
+        QString buffer = antes, obtidos;
+        for (const QChar t : teclas) {
+            const TeclaComando r = coletaComando(buffer, t);
+            obtidos += r == TeclaComando::Livre ? u'L' : r == TeclaComando::Coletada ? u'C' : u'F';
+        }
+        QCOMPARE(obtidos, resultados);
+        QCOMPARE(buffer, depois);
+    }
+
     void primeiro_data()
     {
         QTest::addColumn<QString>("texto");

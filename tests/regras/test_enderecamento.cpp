@@ -146,6 +146,37 @@ private slots:
         compara(regra().mistura(endereco, especie), mensagem, true);
     }
 
+    // The save's checks in their order: no address, nothing; blocked before
+    // the class; a class unknown or not chosen, only the block.
+    void confere_data()
+    {
+        QTest::addColumn<QVariant>("endereco");
+        QTest::addColumn<QString>("especie"); // the class's description
+        QTest::addColumn<QString>("mensagem");
+        const QString semProduto = QStringLiteral("Produto não parametrizado na Espécie de Gado 7 - Boi Inteiro Importado\r! Por favor, verifique!");
+        const QString bloqueado = QStringLiteral("Endereço não pode ser utilizado porque ele está bloqueado \rpelo Motivo: \"Manutenção do trilho\" !");
+        QTest::newRow("sem endereço") << QVariant() << "Boi Inteiro Importado" << QString();
+        QTest::newRow("classe sem produto") << QVariant(101) << "Boi Inteiro Importado" << semProduto;
+        QTest::newRow("bloqueado antes da classe") << QVariant(202) << "Boi Inteiro Importado" << bloqueado;
+        QTest::newRow("sem classe: só o bloqueio") << QVariant(101) << "" << QString();
+        QTest::newRow("classe desconhecida: só o bloqueio") << QVariant(101) << "Não Existe" << QString();
+    }
+    void confere()
+    {
+        QFETCH(QVariant, endereco);
+        QFETCH(QString, especie);
+        QFETCH(QString, mensagem);
+        compara(regra().confere(endereco, especie), mensagem, true);
+    }
+
+    void idDoEndereco()
+    {
+        QVERIFY(Enderecamento::idDoEndereco(QString()).isNull());
+        QVERIFY(db::isNull(Enderecamento::idDoEndereco(QStringLiteral("NÃO EXISTE"))));
+        const QVariant descricao = fx().scalar(QStringLiteral("SELECT DESCRICAO FROM KORVA_MAT.ENDERECO_ALMOXARIFADO WHERE ID_ENDERECO_ALMOXARIFADO = 101"));
+        QCOMPARE(Enderecamento::idDoEndereco(descricao.toString()).toInt(), 101);
+    }
+
     // The chamber destination: the question, the priority the side ends with
     // and the code the reason dialog names.
     void destinoCamara_data()
@@ -206,6 +237,37 @@ private slots:
             QCOMPARE(d.prioridade, prioridade);
             QCOMPARE(d.sigla, sigla);
         }
+    }
+
+    // The question a save's transaction found comes back only for the same
+    // side at the same address; the side's destination column by its side.
+    void destinoVisto_data()
+    {
+        QTest::addColumn<QVariant>("registro");
+        QTest::addColumn<QString>("banda");
+        QTest::addColumn<QVariant>("endereco");
+        QTest::addColumn<bool>("mesmo");
+        QTest::newRow("o mesmo lado") << QVariant(7) << "A" << QVariant(101) << true;
+        QTest::newRow("a outra banda") << QVariant(7) << "B" << QVariant(101) << false;
+        QTest::newRow("outro endereço") << QVariant(7) << "A" << QVariant(102) << false;
+        QTest::newRow("outro registro") << QVariant(8) << "A" << QVariant(101) << false;
+    }
+    void destinoVisto()
+    {
+        QFETCH(QVariant, registro);
+        QFETCH(QString, banda);
+        QFETCH(QVariant, endereco);
+        QFETCH(bool, mesmo);
+        const DestinoVisto visto{7, QStringLiteral("A"), 101, {}};
+        QCOMPARE(visto.mesmoLado(registro, banda, endereco), mesmo);
+        QVERIFY(!DestinoVisto{}.mesmoLado(QVariant(), QString(), QVariant())); // nothing seen yet
+        db::RowSet lado;
+        lado.createDataSet({{QStringLiteral("PROCEDENCIA_CLASSFINAL"), db::FieldType::String},
+                            {QStringLiteral("PROCEDENCIA_CLASSFINAL_B"), db::FieldType::String}});
+        lado.append();
+        lado.setValue(QStringLiteral("PROCEDENCIA_CLASSFINAL"), QStringLiteral("UE"));
+        lado.setValue(QStringLiteral("PROCEDENCIA_CLASSFINAL_B"), QStringLiteral("CHN"));
+        QCOMPARE(destinoDoLado(lado, banda).toString(), banda == u"B" ? QStringLiteral("CHN") : QStringLiteral("UE"));
     }
 
     void camaraLiberada_data()

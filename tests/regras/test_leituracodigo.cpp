@@ -10,6 +10,30 @@ class TestLeituraCodigo : public QObject {
     Q_OBJECT
 
 private slots:
+    void teclaDoCracha_data()
+    {
+        QTest::addColumn<QChar>("tecla");
+        QTest::addColumn<bool>("aceita");
+        QTest::newRow("0") << QChar(u'0') << true;
+        QTest::newRow("9") << QChar(u'9') << true;
+        QTest::newRow("a") << QChar(u'a') << true;
+        QTest::newRow("B") << QChar(u'B') << true;
+        QTest::newRow("C") << QChar(u'C') << false;
+        QTest::newRow("x") << QChar(u'x') << false;
+        QTest::newRow("espaço") << QChar(u' ') << false;
+        QTest::newRow("backspace") << QChar(8) << true;
+        QTest::newRow("copiar") << QChar(3) << true;
+        QTest::newRow("colar") << QChar(22) << true;
+        QTest::newRow("recortar") << QChar(24) << true;
+        QTest::newRow("Enter") << QChar(13) << false;
+    }
+    void teclaDoCracha()
+    {
+        QFETCH(QChar, tecla);
+        QFETCH(bool, aceita);
+        QCOMPARE(korva::regras::teclaDoCracha(tecla), aceita);
+    }
+
     void interpreta_data()
     {
         QTest::addColumn<QString>("codigo");

@@ -366,6 +366,57 @@ private slots:
             QVERIFY(r->autoFechar);
         }
     }
+
+    // The side's own columns: who classified it, and the update's condition.
+    void ladoGravado_data()
+    {
+        QTest::addColumn<QString>("banda");
+        QTest::addColumn<bool>("dif");
+        QTest::addColumn<QVariant>("difA"); // CLASSIFICADO_DIF after the marking
+        QTest::addColumn<QVariant>("difB"); // CLASSIFICADO_DIF_BANDA_B
+        QTest::addColumn<QString>("condicao");
+        const QString livreA = QStringLiteral("NVL(CLASSIFICADO, 0) = 0"), livreB = QStringLiteral("NVL(CLASSIFICADO_BANDA_B, 0) = 0");
+        QTest::newRow("A, estação comum") << "A" << false << QVariant(0) << QVariant() << livreA;
+        QTest::newRow("A, terminal DIF") << "A" << true << QVariant(1) << QVariant() << livreA;
+        QTest::newRow("B, terminal DIF") << "B" << true << QVariant() << QVariant(1) << livreB;
+        QTest::newRow("B, estação comum: a coluna da A") << "B" << false << QVariant(0) << QVariant() << livreB;
+        QTest::newRow("carcaça inteira") << "AB" << true << QVariant(1) << QVariant() << livreA + QStringLiteral(" AND ") + livreB;
+    }
+    void ladoGravado()
+    {
+        QFETCH(QString, banda);
+        QFETCH(bool, dif);
+        QFETCH(QVariant, difA);
+        QFETCH(QVariant, difB);
+        QFETCH(QString, condicao);
+        db::RowSet registro;
+        registro.createDataSet({{QStringLiteral("CLASSIFICADO_DIF"), db::FieldType::Integer},
+                                {QStringLiteral("CLASSIFICADO_DIF_BANDA_B"), db::FieldType::Integer}});
+        registro.append();
+        marcaTerminalDif(registro, dif, banda);
+        QCOMPARE(db::isNull(registro.value(QStringLiteral("CLASSIFICADO_DIF"))), !difA.isValid());
+        QCOMPARE(db::isNull(registro.value(QStringLiteral("CLASSIFICADO_DIF_BANDA_B"))), !difB.isValid());
+        if (difA.isValid())
+            QCOMPARE(registro.value(QStringLiteral("CLASSIFICADO_DIF")).toInt(), difA.toInt());
+        if (difB.isValid())
+            QCOMPARE(registro.value(QStringLiteral("CLASSIFICADO_DIF_BANDA_B")).toInt(), difB.toInt());
+        QCOMPARE(condicaoLadoLivre(banda), condicao);
+    }
+
+    void colunasSomenteLeitura_data()
+    {
+        QTest::addColumn<bool>("informaIdade");
+        QTest::newRow("idade informada: escrita") << true;
+        QTest::newRow("sem idade: só leitura") << false;
+    }
+    void colunasSomenteLeitura()
+    {
+        QFETCH(bool, informaIdade);
+        const QStringList c = regras::colunasSomenteLeitura(informaIdade);
+        QVERIFY(c.contains(QStringLiteral("CRACHA")) && c.contains(QStringLiteral("SEQUENCIA_ABATE")));
+        QVERIFY(!c.contains(QStringLiteral("ID_QUALIDADE")));
+        QCOMPARE(c.contains(QStringLiteral("ID_IDADE")), !informaIdade);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestValidacaoGravacao)
