@@ -279,25 +279,35 @@ void FilaRastreabilidade::enfileira(QList<ItemFila> &itens)
 }
 
 namespace {
-QString listaDeIds(const QList<qint64> &ids)
+// "?, ?, ..." for a list of ids, bound as values.
+QString marcadores(const QList<qint64> &ids)
 {
     QStringList l;
+    for (int i = 0; i < ids.size(); ++i)
+        l << QStringLiteral("?");
+    return l.join(QStringLiteral(", "));
+}
+
+QVariantList valoresDe(const QList<qint64> &ids)
+{
+    QVariantList v;
     for (qint64 id : ids)
-        l << QString::number(id);
-    return l.join(u',');
+        v << id;
+    return v;
 }
 } // namespace
 
 void FilaRastreabilidade::confirma(const QList<qint64> &ids)
 {
     if (!ids.isEmpty())
-        executa(QStringLiteral("UPDATE FILA SET ESTADO = 'pendente' WHERE ESTADO = 'reservado' AND ID IN (%1)").arg(listaDeIds(ids)));
+        executa(QStringLiteral("UPDATE FILA SET ESTADO = 'pendente' WHERE ESTADO = 'reservado' AND ID IN (%1)").arg(marcadores(ids)),
+                valoresDe(ids));
 }
 
 void FilaRastreabilidade::cancela(const QList<qint64> &ids)
 {
     if (!ids.isEmpty())
-        executa(QStringLiteral("DELETE FROM FILA WHERE ESTADO = 'reservado' AND ID IN (%1)").arg(listaDeIds(ids)));
+        executa(QStringLiteral("DELETE FROM FILA WHERE ESTADO = 'reservado' AND ID IN (%1)").arg(marcadores(ids)), valoresDe(ids));
 }
 
 int FilaRastreabilidade::confirmaReservados(const QList<qint64> &exceto)
@@ -305,7 +315,8 @@ int FilaRastreabilidade::confirmaReservados(const QList<qint64> &exceto)
     // The send-time query decides: a side whose save never committed has
     // nothing to send, and its item closes as empty.
     return altera(QStringLiteral("UPDATE FILA SET ESTADO = 'pendente' WHERE ESTADO = 'reservado'")
-                  + (exceto.isEmpty() ? QString() : QStringLiteral(" AND ID NOT IN (%1)").arg(listaDeIds(exceto))));
+                      + (exceto.isEmpty() ? QString() : QStringLiteral(" AND ID NOT IN (%1)").arg(marcadores(exceto))),
+                  valoresDe(exceto));
 }
 
 QList<ItemFila> FilaRastreabilidade::pendentes() { return lista(QStringLiteral("WHERE ESTADO = 'pendente' ORDER BY ID")); }

@@ -499,6 +499,9 @@ private slots:
             pty->enviar(lados[i].codigo.toLatin1() + "\r");
             QTRY_VERIFY_WITH_TIMEOUT(gravado(lados[i]), 45000);
         }
+        // The side's items are confirmed just after its commit: wait for
+        // what the service received, not for an empty list of pending ones.
+        QTRY_COMPARE_WITH_TIMEOUT(recebidos().size(), 4, 45000);
         QTRY_COMPARE_WITH_TIMEOUT(pendentes(), 0, 45000);
         const QStringList confirmados = recebidos();
         QCOMPARE(confirmados.size(), 4);
