@@ -1,6 +1,7 @@
 #include "ui/tcf_global_form7.h"
 
 #include "db/rowset.h"
+#include "ui/estiloestavel.h"
 #include "ui/protegido.h"
 
 #include <QAbstractButton>
@@ -287,6 +288,12 @@ void TCF_Global_Form7::showEvent(QShowEvent *e)
     if (!m_criado) {
         m_criado = true;
         protegido(this, [this] { FormCreate(); });
+    }
+    if (!m_estiloEstavel) {
+        // Once the controls exist: each open of a screen paints with the
+        // same cache keys (see estiloestavel.h).
+        m_estiloEstavel = true;
+        aplicaEstiloEstavel(this);
     }
     protegido(this, [this] { FormShow(); });
 }

@@ -102,6 +102,7 @@ private:
     bool m_fechando = false;
     bool m_reenviando = false;
     bool m_jaMostrado = false;
+    bool m_estiloEstavel = false;
     QObject *m_previa = nullptr;
 };
 

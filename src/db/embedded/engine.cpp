@@ -19,6 +19,8 @@ namespace korva::db {
 namespace {
 qint64 g_clockSkew = 0;
 int g_limiteEsperaMs = 60000;
+// Page cache per attached file, KiB (see abrir()).
+constexpr int cachePaginasKiB = 512;
 
 QString sqliteMessage(sqlite3 *db) { return QString::fromUtf8(sqlite3_errmsg(db)); }
 } // namespace
@@ -151,6 +153,11 @@ void EmbeddedEngine::abrir(const QString &folder, const QString &password)
                  .rows.isEmpty())
             m_schemasWithSequences.insert(schema);
     }
+    // SQLite's page cache is 2 MiB per attached file by default, filled as a
+    // long day reads more pages: a fixed, smaller figure per file bounds the
+    // connection (the files are read through the system's cache anyway).
+    for (const QString &schema : QStringList{QStringLiteral("main"), QStringLiteral("temp")} + schemas())
+        runNative(QStringLiteral("PRAGMA %1.cache_size = -%2").arg(schema).arg(cachePaginasKiB), {});
     runNative(QStringLiteral("PRAGMA case_sensitive_like = ON"), {});
     // As in Oracle, text between double quotes is a name, never a string.
     sqlite3_db_config(m_db, SQLITE_DBCONFIG_DQS_DML, 0, static_cast<int *>(nullptr));
