@@ -18,6 +18,7 @@
 //     --historico N one size only, with its figures as "MEDIDA" lines (what
 //                   the table reads)
 // The traceability hand-off runs against the simulator, in a thread.
+#include "demobench.h"
 #include "regras/enderecamento.h"
 #include "classification/tf_classificacaofinal.h"
 #include "db/connection.h"
@@ -405,13 +406,7 @@ int umTamanho(const QCommandLineParser &p, qint64 historico)
     const QDate hoje = db::fromDelphiDate(Global_Library->DataHoraServidor()).date();
     const QString estacao = Global_Library->NomeEstacaoTrabalho();
     {
-        dbtool::OpcoesDemo o;
-        o.dia = hoje;
-        o.estacao = estacao;
-        o.ecotraceUrl = ecotrace.url();
-        o.iaUrl = ia.url();
-        o.senhaEcotrace = QStringLiteral("bench-ecotrace");
-        o.senhaIa = QStringLiteral("bench-ia");
+        dbtool::OpcoesDemo o = bench::opcoesDemo(ecotrace, ia);
         // The demo as it is shipped: company 1's scales have weighed only
         // classified sides, so a new save finds no weighing waiting for it.
         o.pesagensSemClassificacao = false;

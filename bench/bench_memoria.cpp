@@ -6,6 +6,7 @@
 // memory; at the end, the growth per 1,000 sides after the first --passo
 // (the warm-up: caches and the first pages of each table).
 //   bench_memoria [--lados 600] [--passo 100]
+#include "demobench.h"
 #include "memoria.h"
 #include "classification/tf_classificacaofinal.h"
 #include "db/query.h"
@@ -68,13 +69,7 @@ int main(int argc, char **argv)
     teste::SessaoTeste sessao;
     const QDate hoje = db::fromDelphiDate(Global_Library->DataHoraServidor()).date();
     const QString estacao = Global_Library->NomeEstacaoTrabalho();
-    dbtool::OpcoesDemo o;
-    o.dia = hoje;
-    o.estacao = estacao;
-    o.ecotraceUrl = ecotrace.url();
-    o.iaUrl = ia.url();
-    o.senhaEcotrace = QStringLiteral("bench-ecotrace");
-    o.senhaIa = QStringLiteral("bench-ia");
+    dbtool::OpcoesDemo o = bench::opcoesDemo(ecotrace, ia);
     o.carcacasEmpresa2 = lados;
     o.portaEmpresa2 = QStringLiteral("LPT1");
     sessao.fx().begin();

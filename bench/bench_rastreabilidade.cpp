@@ -12,6 +12,7 @@
 //   bench_rastreabilidade [--carcacas N] [--lentas N]
 //     --carcacas N  carcasses (sides A and B) per fast scenario (default 30)
 //     --lentas N    carcasses per scenario with the service down or slow (default 3)
+#include "demobench.h"
 #include "classification/tf_classificacaofinal.h"
 #include "db/connection.h"
 #include "db/query.h"
@@ -74,13 +75,7 @@ public:
     {
         hoje = db::fromDelphiDate(Global_Library->DataHoraServidor()).date();
         estacao = Global_Library->NomeEstacaoTrabalho();
-        dbtool::OpcoesDemo o;
-        o.dia = hoje;
-        o.estacao = estacao;
-        o.ecotraceUrl = ecotrace.url();
-        o.iaUrl = ia.url();
-        o.senhaEcotrace = QStringLiteral("bench-ecotrace");
-        o.senhaIa = QStringLiteral("bench-ia");
+        const dbtool::OpcoesDemo o = bench::opcoesDemo(ecotrace, ia);
         fx().begin();
         dbtool::gerarDemo(fx(), o);
         fx().commit();
