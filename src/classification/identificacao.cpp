@@ -31,17 +31,6 @@ using namespace regras;
 
 // ---------------------------------------------------------------- record
 
-void TF_ClassificacaoFinal::abreRegistro(const QString &cracha, const QString &bandaLida)
-{
-    m_crachaLocalizado.clear();
-    cds_Registro.close();
-    cds_Registro.bind(QStringLiteral("CODIGO_EMPRESA"), v_DEFAULT_COMPANY, db::FieldType::Integer);
-    cds_Registro.bind(QStringLiteral("CRACHA"), cracha, db::FieldType::String);
-    cds_Registro.bind(QStringLiteral("DATA_ABATE"), dataAbate(), db::FieldType::DateTime);
-    cds_Registro.bind(QStringLiteral("BANDA"), bandaLida, db::FieldType::String);
-    cds_Registro.open();
-}
-
 void TF_ClassificacaoFinal::RecarregaEspecies()
 {
     if (GeneroEditavel())
