@@ -12,6 +12,8 @@
 #include <QAbstractItemView>
 #include <QLabel>
 #include <QStandardItemModel>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -68,6 +70,27 @@ void ComboMultiplaEscolha::hidePopup()
     m_aberta = false;
     if (aoFechar)
         aoFechar();
+}
+
+QString ComboMultiplaEscolha::textoMarcados() const
+{
+    QStringList marcados;
+    for (int i = 0; i < m_itens->rowCount(); ++i)
+        if (m_itens->item(i)->checkState() == Qt::Checked)
+            marcados << m_itens->item(i)->text();
+    return marcados.join(QStringLiteral("; "));
+}
+
+// A plain combo box shows its current row; this one shows what is checked.
+void ComboMultiplaEscolha::paintEvent(QPaintEvent *)
+{
+    QStylePainter p(this);
+    QStyleOptionComboBox opcao;
+    initStyleOption(&opcao);
+    opcao.currentText = textoMarcados();
+    opcao.currentIcon = QIcon();
+    p.drawComplexControl(QStyle::CC_ComboBox, opcao);
+    p.drawControl(QStyle::CE_ComboBoxLabel, opcao);
 }
 
 TF_ClassificacaoFinalMotivo::TF_ClassificacaoFinalMotivo(TF_ClassificacaoFinal *tela) : ui::TCF_Single_Form7(tela), m_tela(tela)

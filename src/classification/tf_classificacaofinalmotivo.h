@@ -26,8 +26,13 @@ public:
     bool aberta() const { return m_aberta; }
     void showPopup() override;
     void hidePopup() override;
+    // What the closed box shows: the checked items, in list order.
+    QString textoMarcados() const;
 
     std::function<void()> aoAbrir, aoFechar;
+
+protected:
+    void paintEvent(QPaintEvent *e) override;
 
 private:
     QStandardItemModel *m_itens;

@@ -442,7 +442,10 @@ private slots:
             QCOMPARE(itens->item(0)->checkState(), Qt::Checked);
             m.dblkDesclassificacaoPropertiesCloseUp();
             QCOMPARE(itens->item(0)->text(), QStringLiteral("HEMAT"));
+            // The closed box shows the checked codes.
+            QCOMPARE(m.dblkDesclassificacao->textoMarcados(), QStringLiteral("HEMAT"));
             m.marcaMotivos({});
+            QCOMPARE(m.dblkDesclassificacao->textoMarcados(), QString());
             m.btnOkClick();
             QVERIFY(!m.fechado()); // nothing checked: it says so and stays
             m.B_SairClick();
