@@ -31,17 +31,6 @@ using namespace regras;
 
 // ---------------------------------------------------------------- record
 
-void TF_ClassificacaoFinal::abreRegistro(const QString &cracha, const QString &bandaLida)
-{
-    m_crachaLocalizado.clear();
-    cds_Registro.close();
-    cds_Registro.bind(QStringLiteral("CODIGO_EMPRESA"), v_DEFAULT_COMPANY, db::FieldType::Integer);
-    cds_Registro.bind(QStringLiteral("CRACHA"), cracha, db::FieldType::String);
-    cds_Registro.bind(QStringLiteral("DATA_ABATE"), dataAbate(), db::FieldType::DateTime);
-    cds_Registro.bind(QStringLiteral("BANDA"), bandaLida, db::FieldType::String);
-    cds_Registro.open();
-}
-
 void TF_ClassificacaoFinal::RecarregaEspecies()
 {
     if (GeneroEditavel())
@@ -58,19 +47,10 @@ static void recargaConfirmacaoGenero(TF_ClassificacaoFinal &t)
     if (t.Q_Parametros.informaGeneroPrimeiroPonto() != 1
         || t.Q_Parametros.confirmaGenero() != 1)
         return;
-    const QVariant lote = t.cds_Registro.isEmpty() ? QVariant() : t.cds_Registro.value(QStringLiteral("ID_LOTE_ABATE"));
-    t.cds_Especie.bind(QStringLiteral("ID_LOTE_ABATE"), db::isNull(lote) ? QVariant(0) : lote, db::FieldType::Float);
-    t.cds_Especie.bind(QStringLiteral("CODIGO_EMPRESA"), t.v_DEFAULT_COMPANY, db::FieldType::Integer);
-    t.cds_Especie.bind(QStringLiteral("CONFIRMAR_GENERO_CLAS_FINAL"), 1, db::FieldType::Integer);
-    t.cds_Especie.bind(QStringLiteral("SEXO"),
-                       t.cds_Registro.isEmpty() ? QStringLiteral("M") : t.cds_Registro.value(QStringLiteral("SEXO")).toString(),
-                       db::FieldType::String);
-    t.cds_Especie.open();
+    t.abreEspeciesDoRegistro();
     if (!t.cds_Registro.isEmpty())
         t.campoEspecie->posiciona(t.cds_Registro.value(QStringLiteral("ID_ESPECIE")));
-    t.cds_Idade.bind(QStringLiteral("ID_ESPECIE"), t.cds_Especie.isEmpty() ? QVariant(0) : t.cds_Especie.value(QStringLiteral("ID_ESPECIE_GADO")),
-                     db::FieldType::Float);
-    t.cds_Idade.open();
+    t.abreIdadesDaEspecie();
 }
 
 // The side's record located, its lists and the automatic classification with it.

@@ -1,7 +1,6 @@
 // The screen's wiring, start-up, lists and timers.
 #include "classification/tf_classificacaofinal.h"
 
-#include "classification/consultas.h"
 #include "db/erros.h"
 #include "devices/filaleituras.h"
 #include "devices/pacoteleitor.h"
@@ -35,20 +34,8 @@
 namespace korva::classificacao {
 
 TF_ClassificacaoFinal::TF_ClassificacaoFinal(QWidget *parent)
-    : ui::TCF_Single_Form7(parent), Q_Parametros(Global_Library->DBXConnection),
-      Q_TestaMetodo(Global_Library->DBXConnection, sql::TestaMetodo),
-      Q_LinhaProducao(Global_Library->DBXConnection, sql::LinhaProducao),
-      Q_AClassificar(Global_Library->DBXConnection, sql::AClassificar),
-      Q_Classificados(Global_Library->DBXConnection, sql::Classificados),
-      Q_UltimaClassificacao(Global_Library->DBXConnection, sql::UltimaClassificacao),
-      cds_Registro(Global_Library->DBXConnection, regras::sql::Registro), cds_Especie(Global_Library->DBXConnection, sql::Especie),
-      cds_Tipificacao(Global_Library->DBXConnection, sql::Tipificacao),
-      cds_TipificacaoCarcaca(Global_Library->DBXConnection, sql::TipificacaoCarcaca),
-      cds_Qualidade(Global_Library->DBXConnection, sql::Qualidade), cds_Idade(Global_Library->DBXConnection, sql::Idade),
-      cds_Endereco(Global_Library->DBXConnection, sql::Endereco), CDS_Camara(Global_Library->DBXConnection, sql::Camara),
-      cds_Ocorrencia(Global_Library->DBXConnection, sql::Ocorrencia), cds_OcorrenciaQualidade(Global_Library->DBXConnection),
-      CDS_CarcacasClassificadas(Global_Library->DBXConnection, sql::CarcacasClassificadas),
-      portasEstacao(Global_Library->DBXConnection), etiquetaBranco(Global_Library->DBXConnection)
+    : ui::TCF_Single_Form7(parent), DadosClassificacaoFinal(Global_Library->DBXConnection),
+      etiquetaBranco(Global_Library->DBXConnection)
 {
     setObjectName(QStringLiteral("F_ClassificacaoFinal"));
     setWindowTitle(QStringLiteral("Classificação Final"));
@@ -126,6 +113,8 @@ void TF_ClassificacaoFinal::montarTela()
         campoEndereco->mostraAtual();
         abreCamara(cds_Endereco.value(QStringLiteral("ID_ENDERECO_ALMOXARIFADO")));
     };
+    // A record opened again is no longer the one located.
+    cds_Registro.beforeOpen = [this](db::RowSet &) { m_crachaLocalizado.clear(); };
     cds_Registro.afterOpen = [this](db::RowSet &) {
         // Key and read-only columns; a new record empties the occurrence list.
         SetFlagKey(cds_Registro, {QStringLiteral("ID_REGISTRO_ABATE")});
@@ -137,8 +126,19 @@ void TF_ClassificacaoFinal::montarTela()
         DBEditNumero->setText(tem ? cds_Registro.text(QStringLiteral("NUMERO_LOTE")) : QString());
         DBEditSequencialAbate->setText(tem ? cds_Registro.text(QStringLiteral("SEQUENCIA_ABATE")) : QString());
     };
-    cds_Registro.setUpdateTable(QStringLiteral("KORVA_PEC.REGISTRO_ABATE"));
     cds_Ocorrencia.afterOpen = [this](db::RowSet &) { campoOcorrencia->recarregar(); };
+    // What the datasets open, shown.
+    cds_Endereco.afterOpen = [this](db::RowSet &) {
+        campoEndereco->recarregar();
+        if (!DBEditEnderecamento->text().isEmpty())
+            abreCamara(cds_Endereco.value(QStringLiteral("ID_ENDERECO_ALMOXARIFADO")));
+    };
+    CDS_Camara.afterOpen = [this](db::RowSet &) { mostraCamara(CDS_Camara); };
+    CDS_CarcacasClassificadas.afterOpen = [this](db::RowSet &) {
+        modeloCarcacas->recarregar();
+        DBGrid2->setColumnHidden(0, true); // record id
+        DBGrid2->setColumnHidden(5, true); // sort time
+    };
     DBEditEnderecamento->installEventFilter(this);
     edtIdade->installEventFilter(this);
 
@@ -263,9 +263,7 @@ void TF_ClassificacaoFinal::FormShow()
             // 2
             cxDateEditDataAbate->setDate(db::fromDelphiDate(Global_Library->DataHoraServidor()).date());
             // 3
-            Q_LinhaProducao.bind(QStringLiteral("CODIGO_EMPRESA"), v_DEFAULT_COMPANY, db::FieldType::Integer);
-            Q_LinhaProducao.bind(QStringLiteral("DATA_ABATE"), dataAbate(), db::FieldType::DateTime);
-            Q_LinhaProducao.open();
+            abreLinhaProducao();
             // 4
             vTipoSequenciaAbate = regras::tipoSequenciaAbate();
             // 5
@@ -400,34 +398,16 @@ void TF_ClassificacaoFinal::AtivaLeitorSerial()
     ConfiguraModoLeitura();
 }
 
-void TF_ClassificacaoFinal::abreListasClassificacao()
-{
-    CDS_CarcacasClassificadas.bind(QStringLiteral("Codigo_Empresa"), v_DEFAULT_COMPANY, db::FieldType::Integer);
-    CDS_CarcacasClassificadas.bind(QStringLiteral("Data_Abate"), dataAbate(), db::FieldType::DateTime);
-    CDS_CarcacasClassificadas.bind(QStringLiteral("classificado_dif"), difFlag(), db::FieldType::Integer);
-    CDS_CarcacasClassificadas.open();
-    modeloCarcacas->recarregar();
-    DBGrid2->setColumnHidden(0, true); // record id
-    DBGrid2->setColumnHidden(5, true); // sort time
-}
-
 void TF_ClassificacaoFinal::AtualizaListasClassificacao()
 {
     const bool contagem = regras::contaLotes();
     pnlClassificados->setVisible(contagem);
     if (contagem) {
-        for (db::Query *q : {&Q_AClassificar, &Q_Classificados}) {
-            q->bind(QStringLiteral("CODIGO_EMPRESA"), v_DEFAULT_COMPANY, db::FieldType::Integer);
-            q->bind(QStringLiteral("DATA_ABATE"), dataAbate(), db::FieldType::DateTime);
-            q->open();
-        }
+        abreContagem();
         modeloAClassificar->recarregar();
         modeloClassificados->recarregar();
     }
-    Q_UltimaClassificacao.bind(QStringLiteral("CODIGO_EMPRESA"), v_DEFAULT_COMPANY, db::FieldType::Integer);
-    Q_UltimaClassificacao.bind(QStringLiteral("DATA_ABATE"), dataAbate(), db::FieldType::DateTime);
-    Q_UltimaClassificacao.bind(QStringLiteral("CLASSIFICADO_DIF"), difFlag(), db::FieldType::Integer);
-    Q_UltimaClassificacao.open();
+    abreUltimaClassificacao();
     lblUltimaSequencia->setText(Q_UltimaClassificacao.isEmpty() ? QString() : Q_UltimaClassificacao.text(QStringLiteral("SEQUENCIA_ABATE")));
     abreListasClassificacao();
 }
@@ -472,43 +452,6 @@ void TF_ClassificacaoFinal::FormClose()
     TimerClassificados->stop();
     devices::FechaPortaLeitor(ComPortLeitor);
     devices::SalvaConfiguracaoPorta(ComPortLeitor, QString(), QString::fromUtf16(devices::kArquivoPorta));
-}
-
-// ---------------------------------------------------------------- lists
-
-void TF_ClassificacaoFinal::abreEspecies(const QVariant &idLote, int confirmarGenero, const QString &sexo)
-{
-    cds_Especie.bind(QStringLiteral("ID_LOTE_ABATE"), db::isNull(idLote) ? QVariant(0) : idLote, db::FieldType::Float);
-    cds_Especie.bind(QStringLiteral("CODIGO_EMPRESA"), v_DEFAULT_COMPANY, db::FieldType::Integer);
-    cds_Especie.bind(QStringLiteral("CONFIRMAR_GENERO_CLAS_FINAL"), confirmarGenero, db::FieldType::Integer);
-    cds_Especie.bind(QStringLiteral("SEXO"), sexo.isEmpty() ? QStringLiteral("M") : sexo, db::FieldType::String);
-    cds_Especie.open();
-}
-
-void TF_ClassificacaoFinal::abreIdade(const QVariant &idEspecie)
-{
-    cds_Idade.bind(QStringLiteral("ID_ESPECIE"), db::isNull(idEspecie) ? QVariant(0) : idEspecie, db::FieldType::Float);
-    cds_Idade.open();
-}
-
-void TF_ClassificacaoFinal::abreEndereco()
-{
-    cds_Endereco.bind(QStringLiteral("CODIGO_EMPRESA"), v_DEFAULT_COMPANY, db::FieldType::Integer);
-    cds_Endereco.bind(QStringLiteral("DATA_ABATE"), dataAbate(), db::FieldType::DateTime);
-    cds_Endereco.open();
-    if (!DBEditEnderecamento->text().isEmpty())
-        abreCamara(cds_Endereco.value(QStringLiteral("ID_ENDERECO_ALMOXARIFADO")));
-}
-
-void TF_ClassificacaoFinal::abreCamara(const QVariant &idEndereco)
-{
-    CDS_Camara.close();
-    CDS_Camara.bind(QStringLiteral("data_abate"), dataAbate(), db::FieldType::DateTime);
-    CDS_Camara.bind(QStringLiteral("id_endereco_almoxarifado"), idEndereco, db::FieldType::Float);
-    CDS_Camara.bind(QStringLiteral("utiliza_desclassificacao_banda"),
-                    Q_Parametros.desclassificacaoBanda(), db::FieldType::Integer);
-    CDS_Camara.open();
-    mostraCamara(CDS_Camara);
 }
 
 // ---------------------------------------------------------------- messages

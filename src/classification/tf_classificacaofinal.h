@@ -4,17 +4,15 @@
 // save, address checks, chamber destination, traceability hand-off,
 // automatic classification, code reading, parameters) and show their answer
 // through the message dialog. Its controls come from its form class,
-// FormClassificacaoFinal.
+// FormClassificacaoFinal, its datasets from DadosClassificacaoFinal.
 #include "classification/campolista.h"
+#include "classification/dadosclassificacaofinal.h"
 #include "classification/formclassificacaofinal.h"
-#include "regras/abertura.h"
 #include "regras/comandoleitor.h"
 #include "regras/destinocamara.h"
-#include "regras/parametrosabate.h"
 #include "regras/rastreabilidade.h"
 #include "regras/recusa.h"
 #include "regras/teclas.h"
-#include "db/query.h"
 #include "devices/parametrizacaoperiferico.h"
 #include "dialogs/mensagensadiadas.h"
 #include "labels/etiquetabranco.h"
@@ -36,7 +34,7 @@ class Rastreabilidade;
 
 namespace korva::classificacao {
 
-class TF_ClassificacaoFinal : public ui::TCF_Single_Form7, public FormClassificacaoFinal {
+class TF_ClassificacaoFinal : public ui::TCF_Single_Form7, public FormClassificacaoFinal, public DadosClassificacaoFinal {
     Q_OBJECT
 public:
     explicit TF_ClassificacaoFinal(QWidget *parent = nullptr);
@@ -44,9 +42,7 @@ public:
 
     // ---- screen fields
     QString estacaoTrabalho;
-    QVariant v_DEFAULT_COMPANY;
     devices::TParametrizacaoPeriferico parametroPeriferico;
-    bool FVerificaTerminalDIF = false;
     QVariant vTipoSequenciaAbate;
     int solicita_senha_class_final = 1;
     QString vBanda = QStringLiteral("AB");
@@ -66,12 +62,7 @@ public:
     // The station's traceability queue, in the tool bar's corner (queue mode only).
     void MostraFilaRastreabilidade();
 
-    // ---- data
-    regras::ParametrosAbate Q_Parametros;
-    db::Query Q_TestaMetodo, Q_LinhaProducao, Q_AClassificar, Q_Classificados, Q_UltimaClassificacao;
-    db::ClientDataSet cds_Registro, cds_Especie, cds_Tipificacao, cds_TipificacaoCarcaca, cds_Qualidade, cds_Idade,
-        cds_Endereco, CDS_Camara, cds_Ocorrencia, cds_OcorrenciaQualidade, CDS_CarcacasClassificadas;
-    regras::PortasEstacao portasEstacao;
+    // ---- the lists' boxes (the datasets are DadosClassificacaoFinal's)
     std::unique_ptr<CampoLista> campoEspecie, campoTipificacao, campoTipificacaoCarcaca, campoQualidade, campoIdade,
         campoEndereco, campoOcorrencia;
 
@@ -207,16 +198,10 @@ public:
     void TocaSomErro();
 
     // The slaughter date of the date box.
-    QDate dataAbate() const;
+    QDate dataAbate() const override;
 
 protected:
     void montarTela();
-    void abreRegistro(const QString &cracha, const QString &bandaLida);
-    void abreEspecies(const QVariant &idLote, int confirmarGenero, const QString &sexo);
-    void abreIdade(const QVariant &idEspecie);
-    void abreEndereco();
-    void abreCamara(const QVariant &idEndereco);
-    void abreListasClassificacao();
     void abreParametroBalanca();
     void posicionaDimensoes();
     void localizaLado(const QString &cracha, const QString &bandaLida);
@@ -231,7 +216,6 @@ protected:
     void executaSegundoComando(const regras::SegundoComando &comando);
     void alternaCaixa(QCheckBox *caixa);
     void localizaNaLista(const QString &valor);
-    int difFlag() const { return FVerificaTerminalDIF ? 1 : 0; }
     QVariant campoRegistro(const QString &campo) const;
     // The address chosen on the screen; empty while the station does not address.
     QString enderecoEscolhido() const;
