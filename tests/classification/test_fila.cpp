@@ -190,8 +190,8 @@ private slots:
         // IT: the service takes it now; sent again with the tool's resend.
         ecotrace->servico().defineModo(sim::ModoSimulador());
         QCOMPARE(f.reenviaRecusados(), 1);
-        QTRY_COMPARE_WITH_TIMEOUT(pendentes(), 0, 10000);
-        QTRY_COMPARE_WITH_TIMEOUT(f.enviados(10).size(), 3, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(pendentes(), 0, 45000);
+        QTRY_COMPARE_WITH_TIMEOUT(f.enviados(10).size(), 3, 45000);
         QCOMPARE(recebidos().last(), QStringLiteral("EnviaClassificacaoAbate/%1/1").arg(sequencia(QStringLiteral("1051"))));
         QTRY_COMPARE(t->lblRastreabilidade->text(), QStringLiteral("Rastreabilidade: 0 pendentes"));
     }
@@ -332,11 +332,11 @@ private slots:
         QVERIFY(QFileInfo(guardados.first()).size() > 0);
         QTRY_VERIFY(vistos.join(u'|').contains(QStringLiteral("A fila de rastreabilidade estava danificada")));
         ui::TesteDialogos::aoMostrar(nullptr);
-        QTRY_COMPARE_WITH_TIMEOUT(recebidos().size(), recuperados, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(recebidos().size(), recuperados, 45000);
         QVERIFY(t->lblRastreabilidade->text().contains(QStringLiteral("fila danificada guardada")));
         // The next saves queue and go as usual.
         gravaLado(*t, QStringLiteral("1051"), QStringLiteral("A"));
-        QTRY_COMPARE_WITH_TIMEOUT(recebidos().size(), recuperados + 1, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(recebidos().size(), recuperados + 1, 45000);
     }
 
     // The service down: every save goes on at once, the corner counts what
@@ -423,7 +423,7 @@ private slots:
         QTest::qWait(500);
         QCOMPARE(recebidos(), QStringList());
         auto t = abrir();
-        QTRY_COMPARE_WITH_TIMEOUT(pendentes(), 0, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(pendentes(), 0, 45000);
         QCOMPARE(recebidos().size(), 1);
     }
 

@@ -194,6 +194,8 @@ private slots:
         gravaLado(*t, cracha, QStringLiteral("A"));
         verificaLinhaSegue(*t, cracha, QStringLiteral("A"));
         QTRY_COMPARE(bandas(kClassificacao), (QList<int>{2, 1}));
+        // From the queue the log row follows the service's answer.
+        QTRY_COMPARE(log().size(), 2);
         verificaPayloads(kClassificacao, teste::kPayloadClassificacao);
         // Banda 2 went with side B's own values.
         QCOMPARE(recebidos(kClassificacao).first().value(QStringLiteral("in_nr_sequencial")).toInt(),
