@@ -114,6 +114,7 @@ const QString kInsereAnomalia = QStringLiteral(
 const QString kNaCamaraA = QStringLiteral(
     "UPDATE KORVA_PEC.REGISTRO_ABATE SET CLASSIFICADO = 1, ID_ENDERECO_ALMOXARIFADO = :id_endereco_almoxarifado\n"
     " WHERE ID_REGISTRO_ABATE = :id_registro_abate");
+
 const QString kNaCamaraB = QStringLiteral(
     "UPDATE KORVA_PEC.REGISTRO_ABATE SET CLASSIFICADO_BANDA_B = 1, ID_ENDERECO_ALMOXARIFADO_B = :id_endereco_almoxarifado\n"
     " WHERE ID_REGISTRO_ABATE = :id_registro_abate");
@@ -127,6 +128,17 @@ const QString kLadoDesclassificado = QStringLiteral(
 
 QString primeiroTexto(db::Query &q, const QString &campo) { return q.isEmpty() ? QString() : q.text(campo); }
 double primeiroNumero(db::Query &q, const QString &campo) { return q.isEmpty() ? 0.0 : numero(q.value(campo)); }
+
+// The chamber's sides on the slaughter day at an address, counting the side
+// being saved once whether or not its row is written yet.
+void abreComOLado(db::Query &q, const QDate &data, const QVariant &endereco, const QVariant &idRegistro, const QString &banda)
+{
+    q.bind(QStringLiteral("data_abate"), data, db::FieldType::DateTime);
+    q.bind(QStringLiteral("id_endereco_almoxarifado"), endereco, db::FieldType::Float);
+    q.bind(QStringLiteral("id_registro_abate"), idRegistro, db::FieldType::Float);
+    q.bind(QStringLiteral("banda"), banda, db::FieldType::String);
+    q.open();
+}
 
 } // namespace
 
@@ -142,11 +154,7 @@ bool DestinoCamara::camaraLiberada() const
 PerguntaDestino DestinoCamara::verifica(const QVariant &idRegistro, const QVariant &destinoDoLado, const QString &banda) const
 {
     db::Query Q_BuscaMenorPrioridadeCamara(m_conexao, kBuscaMenorPrioridadeCamara);
-    Q_BuscaMenorPrioridadeCamara.bind(QStringLiteral("data_abate"), m_data, db::FieldType::DateTime);
-    Q_BuscaMenorPrioridadeCamara.bind(QStringLiteral("id_endereco_almoxarifado"), m_endereco, db::FieldType::Float);
-    Q_BuscaMenorPrioridadeCamara.bind(QStringLiteral("id_registro_abate"), idRegistro, db::FieldType::Float);
-    Q_BuscaMenorPrioridadeCamara.bind(QStringLiteral("banda"), banda, db::FieldType::String);
-    Q_BuscaMenorPrioridadeCamara.open();
+    abreComOLado(Q_BuscaMenorPrioridadeCamara, m_data, m_endereco, idRegistro, banda);
     db::Query Q_ProcedenciaRebaixada(m_conexao, kProcedenciaRebaixada);
     Q_ProcedenciaRebaixada.bind(QStringLiteral("data_abate"), m_data, db::FieldType::DateTime);
     Q_ProcedenciaRebaixada.bind(QStringLiteral("id_endereco_almoxarifado"), m_endereco, db::FieldType::Float);
@@ -234,11 +242,7 @@ QVector<MotivoDoLado> DestinoCamara::motivos(const QVariant &endereco, const QVa
                                              const QString &siglaDestino, const QStringList &siglas) const
 {
     db::Query lados(m_conexao, kLadosEndereco);
-    lados.bind(QStringLiteral("data_abate"), m_data, db::FieldType::DateTime);
-    lados.bind(QStringLiteral("id_endereco_almoxarifado"), endereco, db::FieldType::Float);
-    lados.bind(QStringLiteral("id_registro_abate"), idRegistro, db::FieldType::Float);
-    lados.bind(QStringLiteral("banda"), banda, db::FieldType::String);
-    lados.open();
+    abreComOLado(lados, m_data, endereco, idRegistro, banda);
     QVector<MotivoDoLado> linhas;
     db::Query teste(m_conexao, kMotivoDesclassifica);
     for (int r = 0; r < lados.recordCount(); ++r) {
