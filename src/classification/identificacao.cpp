@@ -256,8 +256,7 @@ void TF_ClassificacaoFinal::AlteraDataAbate()
     AtualizaListasClassificacao();
     if (cds_Endereco.isOpen())
         abreEndereco();
-    if (vImpressaoEtq)
-        ConfiguraImpressaoEtiquetas();
+    etiquetas->reconfigura();
 }
 
 void TF_ClassificacaoFinal::TimerLeitorUSBTimer()

@@ -8,9 +8,7 @@
 #include "devices/rotinasleitor.h"
 #include "dialogs/mensagens.h"
 #include "dialogs/som.h"
-#include "dialogs/tf_mensagem7.h"
 #include "integration/fila.h"
-#include "labels/imprimeetq.h"
 #include "platform/configuracao.h"
 #include "regras/abertura.h"
 #include "regras/preselecao.h"
@@ -34,8 +32,7 @@
 namespace korva::classificacao {
 
 TF_ClassificacaoFinal::TF_ClassificacaoFinal(QWidget *parent)
-    : ui::TCF_Single_Form7(parent), DadosClassificacaoFinal(Global_Library->DBXConnection),
-      etiquetaBranco(Global_Library->DBXConnection)
+    : ui::TCF_Single_Form7(parent), DadosClassificacaoFinal(Global_Library->DBXConnection)
 {
     setObjectName(QStringLiteral("F_ClassificacaoFinal"));
     setWindowTitle(QStringLiteral("Classificação Final"));
@@ -61,6 +58,11 @@ void TF_ClassificacaoFinal::montarTela()
     m_ancoraBotoes = nullptr;
     setupUi(this);
     EditCracha->aoTeclar = [this](QChar &c) { EditCrachaKeyPress(c); };
+    etiquetas = std::make_unique<AcoesEtiqueta>(
+        Global_Library->DBXConnection, Q_Parametros,
+        AcoesEtiqueta::Tela{this, Gauge1, lblEtiquetas, cmbPorta1, cmbPorta2, [this] { return dataAbate(); },
+                            [this](const QString &texto, int fonte) { ExibeMensagem(texto, fonte); },
+                            [this](const regras::Resposta &r) { return aceita(r); }});
 
     // What the grids and lists show.
     modeloClassificados->setRowSet(&Q_Classificados);
@@ -323,8 +325,7 @@ void TF_ClassificacaoFinal::FormShow()
             // 19
             AtualizaListasClassificacao();
             ConfiguraPaineisDireitos();
-            vImpressaoEtq = std::make_unique<TImprimeEtqClass>();
-            ConfiguraImpressaoEtiquetas();
+            etiquetas->inicia();
             // 20
             const bool qualidadeLivre = Q_Parametros.classificacaoAutomatica() == 0;
             DBLookupComboBox3->setEnabled(qualidadeLivre);
@@ -356,24 +357,19 @@ void TF_ClassificacaoFinal::posicionaDimensoes()
 void TF_ClassificacaoFinal::abreParametroBalanca()
 {
     // Guarded on its own: a station that is not registered only shows its message.
-    auto *dlg = new dialogs::TF_Mensagem7(this);
-    dlg->ComboBox1->show();
     try {
         portasEstacao.abre(EstacaoTrabalhoAtual(), v_DEFAULT_COMPANY);
         lblPortasImpressora->setText(QStringLiteral("Impressora"));
         if (!portasEstacao.cadastrada())
             throw Erro(regras::estacaoNaoCadastrada(EstacaoTrabalhoAtual()));
         if (!portasEstacao.temPorta(1)) {
-            dlg->Panel1->setText(QStringLiteral("Selecione a porta da Impressora") + QString(17, u' '));
-            dlg->executar();
-            porta = dlg->porta();
+            porta = dialogs::escolhePortaImpressora(this);
             portasEstacao.gravaPrimeiraPorta(porta);
         }
         mostraPorta(cmbPorta1, portasEstacao.porta(1));
         mostraPorta(cmbPorta2, portasEstacao.porta(2));
     } catch (const Erro &e) {
         cmbPorta2->setVisible(portasEstacao.temPorta(2));
-        delete dlg;
         if (e.mensagem().startsWith(regras::estacaoNaoCadastrada(QString()))) {
             Mensagem(e.mensagem());
             return;
@@ -381,7 +377,6 @@ void TF_ClassificacaoFinal::abreParametroBalanca()
         throw Erro(e.mensagem());
     }
     cmbPorta2->setVisible(portasEstacao.temPorta(2));
-    delete dlg;
 }
 
 bool TF_ClassificacaoFinal::GeneroEditavel()
@@ -447,12 +442,29 @@ void TF_ClassificacaoFinal::FormClose()
         integracao::paraRemetente();
     }
     Q_TestaMetodo.close();
-    vImpressaoEtq.reset();
+    etiquetas->encerra();
     TimerFocoAutomatico->stop();
     TimerClassificados->stop();
     devices::FechaPortaLeitor(ComPortLeitor);
     devices::SalvaConfiguracaoPorta(ComPortLeitor, QString(), QString::fromUtf16(devices::kArquivoPorta));
 }
+
+// ---------------------------------------------------------------- labels
+
+void TF_ClassificacaoFinal::ImprimeEtiquetasGravacao()
+{
+    // Printed: the occurrence grid shows what the save left.
+    if (etiquetas->ImprimeEtiquetasGravacao(vCracha, vBanda, vErro) && !pnlOcorrenciasQualidades->isHidden()) {
+        cds_OcorrenciaQualidade.close();
+        modeloOcorrencias->recarregar();
+    }
+}
+
+void TF_ClassificacaoFinal::cmbPorta1Change() { etiquetas->reconfigura(); }
+void TF_ClassificacaoFinal::b_UltimaEtiquetaClick() { etiquetas->UltimaEtiqueta(vCracha, vBanda); }
+void TF_ClassificacaoFinal::b_SegundaViaClick() { etiquetas->SegundaViaClick(objectName()); }
+void TF_ClassificacaoFinal::b_EtiquetaBrancoClick() { etiquetas->EtiquetaBrancoClick(); }
+void TF_ClassificacaoFinal::B_CarregarGRFClick() { etiquetas->CarregarGRFClick(); }
 
 // ---------------------------------------------------------------- messages
 
@@ -507,22 +519,7 @@ bool TF_ClassificacaoFinal::podeReceberLeitura() const
 }
 
 
-void TF_ClassificacaoFinal::TocaSomOK()
-{
-    try {
-        dialogs::tocaSom(this, dialogs::Som::Ok);
-    } catch (...) {
-        // A sound that cannot play never stops the line.
-    }
-}
-
-void TF_ClassificacaoFinal::TocaSomErro()
-{
-    try {
-        dialogs::tocaSom(this, dialogs::Som::Erro);
-    } catch (...) {
-        // A sound that cannot play never stops the line.
-    }
-}
+void TF_ClassificacaoFinal::TocaSomOK() { dialogs::tocaSom(this, dialogs::Som::Ok); }
+void TF_ClassificacaoFinal::TocaSomErro() { dialogs::tocaSom(this, dialogs::Som::Erro); }
 
 } // namespace korva::classificacao

@@ -15,13 +15,12 @@
 #include "regras/teclas.h"
 #include "devices/parametrizacaoperiferico.h"
 #include "dialogs/mensagensadiadas.h"
-#include "labels/etiquetabranco.h"
+#include "labels/acoesetiqueta.h"
 #include "ui/tcf_single_form7.h"
 
 #include <memory>
 
 namespace korva {
-class TImprimeEtqClass;
 namespace devices {
 class FilaLeituras;
 }
@@ -52,12 +51,10 @@ public:
     bool vAtualizarScroll = false;
     bool vErro = false;
     bool vConfirmaTransacao = false;
-    int nImprimiu = 0;
     QString vSequencia;
     QString banda = QStringLiteral("A"); // occurrence side
     bool ModoExclusaoOcorrenciaAtivo = false;
     QString porta;                          // port chosen in the message dialog
-    std::unique_ptr<TImprimeEtqClass> vImpressaoEtq;
 
     // The station's traceability queue, in the tool bar's corner (queue mode only).
     void MostraFilaRastreabilidade();
@@ -76,7 +73,6 @@ public:
     void AtivaLeitorSerial();
     void AtualizaListasClassificacao();
     void ConfiguraPaineisDireitos();
-    void ConfiguraImpressaoEtiquetas();
 
     // ---- identification
     void DataPacketLeitorPacket(const QString &pacote);
@@ -101,15 +97,10 @@ public:
     // Ctrl+Shift+D: another slaughter date for the screen.
     void AlteraDataAbate();
 
-    // ---- label actions (acoesetiqueta.cpp)
-    void ValidaLayoutEtiqueta();            // silent abort after its message
-    void ImprimeEtiquetasGravacao();        // printing after a save
+    // ---- label actions (labels/acoesetiqueta), from the screen's controls
+    std::unique_ptr<AcoesEtiqueta> etiquetas;
+    void ImprimeEtiquetasGravacao();
     void cmbPorta1Change();
-    void SegundaVia(const QString &pCodigo_Barra, const QString &pPorta, const QString &pBanda);
-    void ImprimeEtiquetaBranco();
-    qint64 layout_impressao = 0;
-    int qtdeEtiquetasBranco = 0;            // "Qtd. Etiquetas" of the blank-label dialog
-    TEtiquetaBranco etiquetaBranco;
 
     // ---- the save (gravacao.cpp)
     void B_GravaClick();
@@ -179,10 +170,8 @@ private:
     // The badge text whose record is the one located and in edit: the save
     // uses that record as the operator left it instead of locating it again.
     QString m_crachaLocalizado;
-    // The label code of the save under way, and the side of the last label a
-    // save printed: "Última Etiqueta" is always of the last side saved.
+    // The label code of the save under way.
     QString m_crachaEmGravacao;
-    QString m_bandaUltimaEtiqueta;
     int m_alertaFilaMinutos = 5;
     std::unique_ptr<regras::ReservaFila> m_reservaFila;
     QString m_avisoFilaMostrado;

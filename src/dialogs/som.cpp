@@ -27,19 +27,23 @@ QString arquivoSom(Som som)
 void tocaSom(QObject *dono, Som som)
 {
     g_ultimo = som == Som::Ok ? QStringLiteral("ok") : QStringLiteral("erro");
-    const QString arquivo = arquivoSom(som);
-    if (arquivo.isEmpty() || !QFileInfo(arquivo).isFile()) {
-        QApplication::beep();
-        return;
+    try {
+        const QString arquivo = arquivoSom(som);
+        if (arquivo.isEmpty() || !QFileInfo(arquivo).isFile()) {
+            QApplication::beep();
+            return;
+        }
+        auto *player = new QSoundEffect(dono);
+        player->setObjectName(som == Som::Ok ? QStringLiteral("PlayerOK") : QStringLiteral("PlayerErro"));
+        player->setSource(QUrl::fromLocalFile(arquivo));
+        QObject::connect(player, &QSoundEffect::playingChanged, player, [player] {
+            if (!player->isPlaying())
+                player->deleteLater();
+        });
+        player->play();
+    } catch (...) {
+        // Settings that cannot be read, a player that cannot be made: no sound.
     }
-    auto *player = new QSoundEffect(dono);
-    player->setObjectName(som == Som::Ok ? QStringLiteral("PlayerOK") : QStringLiteral("PlayerErro"));
-    player->setSource(QUrl::fromLocalFile(arquivo));
-    QObject::connect(player, &QSoundEffect::playingChanged, player, [player] {
-        if (!player->isPlaying())
-            player->deleteLater();
-    });
-    player->play();
 }
 
 QString tomaUltimoSom() { return std::exchange(g_ultimo, QString()); }

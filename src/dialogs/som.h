@@ -10,7 +10,8 @@ namespace korva::dialogs {
 
 enum class Som { Ok, Erro };
 
-// Plays the sound; a file that does not play is not worth a message.
+// Plays the sound and never raises: a file that does not play is not worth
+// a message, and a sound never stops the line.
 // The player is a child of dono and goes with it.
 void tocaSom(QObject *dono, Som som);
 

@@ -147,7 +147,7 @@ private slots:
         t->Q_Parametros.carregar(1);
         t->vCracha = QStringLiteral("1010/10");
 
-        QVERIFY_THROWS_EXCEPTION(Abortado, t->ValidaLayoutEtiqueta());
+        QVERIFY_THROWS_EXCEPTION(Abortado, t->etiquetas->ValidaLayoutEtiqueta());
         QCOMPARE(textos(), QStringList{mensagem});
         QCOMPARE(ui::TesteDialogos::mostrados().first().modo, QStringLiteral("exibeMensagem"));
         QCOMPARE(fontes(), QList<int>{fonte});
@@ -190,10 +190,10 @@ private slots:
         t->vCracha = QStringLiteral("1010/10");
         t->vBanda = QStringLiteral("A");
         t->vErro = erro;
-        t->nImprimiu = 7;
+        t->etiquetas->nImprimiu = 7;
 
         t->ImprimeEtiquetasGravacao();
-        QCOMPARE(t->nImprimiu, 0);
+        QCOMPARE(t->etiquetas->nImprimiu, 0);
         QCOMPARE(pecas(QStringLiteral("LPT1")).join(u'|'),
                  imprime ? porExtenso({"TRASEIRO", "PONTA DE AGULHA", "DIANTEIRO"}, "A") : QString());
         QCOMPARE(registro(QStringLiteral("1010"), QStringLiteral("IMPRIMIU")), imprime ? QVariant(1) : QVariant());
@@ -278,7 +278,7 @@ private slots:
         parametro(QStringLiteral("LAYOUT_ETIQUETA_CLASSIFICACAO"), kCampos);
         parametro(QStringLiteral("QUANTIDADE_ETIQUETAS"), 3);
         auto t = abrir();
-        QVERIFY(t->vImpressaoEtq->FImpressaoSimultanea);
+        QVERIFY(t->etiquetas->vImpressaoEtq->FImpressaoSimultanea);
         t->vCracha = QStringLiteral("1010/10");
         t->vBanda = QStringLiteral("A");
         ui::TesteDialogos::proximaResposta(resposta);
@@ -349,7 +349,7 @@ private slots:
             QCOMPARE(visto.campo, QString()); // cleared for the next read
         const QString umaVia = porExtenso({"TRASEIRO", "PONTA DE AGULHA", "DIANTEIRO"}, banda);
         QCOMPARE(pecas(QStringLiteral("LPT1")).join(u'|'), imprime ? umaVia + u'|' + umaVia : QString()); // the configured copies
-        QCOMPARE(t->nImprimiu, imprime ? 1 : 0);
+        QCOMPARE(t->etiquetas->nImprimiu, imprime ? 1 : 0);
         QCOMPARE(registro(QStringLiteral("1010"), QStringLiteral("SEGUNDA_VIA")), imprime ? QVariant(1) : QVariant());
     }
 
@@ -409,11 +409,11 @@ private slots:
         relogio.start();
         t->b_EtiquetaBranco->click();
         QVERIFY(relogio.elapsed() >= 1500);
-        QCOMPARE(t->porta, QStringLiteral("LPT1"));
-        QCOMPARE(t->layout_impressao, kBranco);
+        QCOMPARE(t->etiquetas->porta, QStringLiteral("LPT1"));
+        QCOMPARE(t->etiquetas->layout_impressao, kBranco);
         QCOMPARE(impresso(QStringLiteral("LPT1")), QByteArray("ETIQUETA  CARCACA\r\nLOTE:   SEQ:\r\n").repeated(impressas));
         QVERIFY(!teste::usoDoLayout(*sessao, kBranco).isNull());
-        QVERIFY(t->etiquetaBranco.TempSQL.isEmpty());
+        QVERIFY(t->etiquetas->etiquetaBranco.TempSQL.isEmpty());
         QVERIFY(t->Gauge1->isHidden());
         QVERIFY(t->lblEtiquetas->isHidden());
         QVERIFY(registro(QStringLiteral("1010"), QStringLiteral("IMPRIMIU")).isNull()); // no print flags
@@ -441,7 +441,7 @@ private slots:
         QCOMPARE(portas, (QStringList{"LPT1", "LPT2"}));
         QVERIFY(ficouAberto);
         QCOMPARE(textos(QStringLiteral("aviso")), QStringList{QStringLiteral("É necessário informar a porta onde será realizada a impressão.")});
-        QCOMPARE(t->porta, QStringLiteral("LPT2"));
+        QCOMPARE(t->etiquetas->porta, QStringLiteral("LPT2"));
         QCOMPARE(impresso(QStringLiteral("LPT2")), QByteArray("X\r\n").repeated(2));
         QVERIFY(!QFile::exists(arquivo(QStringLiteral("LPT1"))));
     }
@@ -518,7 +518,7 @@ private slots:
         QCOMPARE(ui::TesteDialogos::mostrados().last().tipo, tipo);
         QCOMPARE(ui::TesteDialogos::mostrados().last().texto, mensagem);
         QCOMPARE(impresso(QStringLiteral("LPT1")), QByteArray());
-        QVERIFY(t->etiquetaBranco.TempSQL.isEmpty());
+        QVERIFY(t->etiquetas->etiquetaBranco.TempSQL.isEmpty());
         QVERIFY(teste::usoDoLayout(*sessao, kBranco).isNull());
     }
 

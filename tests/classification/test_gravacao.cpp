@@ -664,14 +664,14 @@ private slots:
             if (sql.startsWith(QStringLiteral("UPDATE KORVA_PEC.REGISTRO_ABATE")))
                 throw ErroBanco(recusa);
         });
-        t->nImprimiu = 7; // the printing step sets it to 0
+        t->etiquetas->nImprimiu = 7; // the printing step sets it to 0
         gravar(*t);
         Global_Library->DBXConnection.setStatementHook(nullptr);
         QCOMPARE(textos(), QStringList{recusa});
         QCOMPARE(mostrados().first().fonte, 10);
         QVERIFY(mostrados().first().autoFechar);
         QVERIFY(t->vErro);
-        QCOMPARE(t->nImprimiu, 7);
+        QCOMPARE(t->etiquetas->nImprimiu, 7);
         QCOMPARE(impresso(QStringLiteral("LPT1")), QByteArray());
         QCOMPARE(dump(), antes);
         verificaReiniciada(*t);

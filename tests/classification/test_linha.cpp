@@ -175,7 +175,7 @@ private slots:
         estacaoComo({{QStringLiteral("PORTA_IMPRESSORA_1"), gravada}, {QStringLiteral("PORTA_IMPRESSORA_2"), QVariant()}});
         auto t = abrir();
         QCOMPARE(t->cmbPorta1->currentText(), porta);
-        QCOMPARE(t->vImpressaoEtq->FConfig[0].Porta, porta);
+        QCOMPARE(t->etiquetas->vImpressaoEtq->FConfig[0].Porta, porta);
         ler(*t, etiqueta(QStringLiteral("1042"), QStringLiteral("A")));
         tecla(Qt::Key_F9);
         QVERIFY(impresso(porta).contains(etiqueta(QStringLiteral("1042"), QStringLiteral("A")).toLatin1()));
@@ -249,7 +249,7 @@ private slots:
         QCOMPARE(ui::TesteDialogos::mostrados().value(0).titulo, QStringLiteral("Alteração Data Abate"));
         const QDate esperada = hoje.addDays(-diasAtras);
         QCOMPARE(t->dataAbate(), esperada);
-        QCOMPARE(t->vImpressaoEtq->FDataAbate, esperada);
+        QCOMPARE(t->etiquetas->vImpressaoEtq->FDataAbate, esperada);
         // Yesterday's last classified side is its last sequence.
         QCOMPARE(t->lblUltimaSequencia->text(), diasAtras ? QStringLiteral("240") : ultimaDeHoje);
     }

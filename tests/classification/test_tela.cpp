@@ -266,7 +266,7 @@ private slots:
         sessao->fx().exec(QStringLiteral("UPDATE KORVA.CONFIG_KORVA SET TIPO_SEQUENCIA_ABATE = NULL"));
         auto t = abrir();
         QCOMPARE(textos(), QStringList{QStringLiteral("Atenção! Parâmetro \"Tipo Sequência Abate\" não informado nas configurações globais do sistema")});
-        QVERIFY(!t->vImpressaoEtq);
+        QVERIFY(!t->etiquetas->vImpressaoEtq);
         QVERIFY(!t->TimerClassificados->isActive());
     }
 
@@ -275,7 +275,7 @@ private slots:
         sessao->fx().exec(QStringLiteral("DELETE KORVA_PCP.PARAMETRO_BALANCA WHERE ESTACAO = :E"), {{QStringLiteral("E"), estacao}});
         auto t = abrir();
         QCOMPARE(textos(), QStringList{QStringLiteral("Estação de trabalho não cadastrada. ") + estacao});
-        QVERIFY(t->vImpressaoEtq); // start-up goes on
+        QVERIFY(t->etiquetas->vImpressaoEtq); // start-up goes on
         QVERIFY(!t->cmbPorta2->isVisible());
     }
 
