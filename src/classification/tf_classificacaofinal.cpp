@@ -25,6 +25,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QProgressBar>
+#include <QScopedValueRollback>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
@@ -245,6 +246,7 @@ void TF_ClassificacaoFinal::FormCreate()
 void TF_ClassificacaoFinal::FormShow()
 {
     mostraEsperasAqui(this);
+    const QScopedValueRollback<bool> iniciando(m_iniciando, true);
     ui::protegido(this, [this] {
         try {
             // 1
@@ -512,7 +514,7 @@ void TF_ClassificacaoFinal::mostraMensagensAdiadas()
 
 bool TF_ClassificacaoFinal::podeReceberLeitura() const
 {
-    if (m_gravando || m_identificando)
+    if (m_iniciando || m_gravando || m_identificando)
         return false;
     QWidget *modal = QApplication::activeModalWidget();
     return !modal || modal == this;

@@ -211,11 +211,12 @@ protected:
     bool eventFilter(QObject *o, QEvent *e) override;
     // Addressing at this station: the address controls are shown (start-up).
     bool m_usaEndereco = false;
-    // A reader packet is taken only while no identification or save runs
-    // and none of the screen's dialogs is open.
+    // A reader packet is taken only once the screen has started, while no
+    // identification or save runs and none of the screen's dialogs is open.
     bool podeReceberLeitura() const;
     devices::FilaLeituras *m_leituras = nullptr;
     bool m_identificando = false;
+    bool m_iniciando = false; // FormShow: the reader is open before the lists and the label job
 
     int m_alturaBase = 524;
 

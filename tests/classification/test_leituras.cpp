@@ -140,6 +140,28 @@ private slots:
         QVERIFY(mostrados.first().autoFechar);
     }
 
+    // A station's first start asks for its printer's port after the reader
+    // is open; a side read while the question is up waits for the screen to
+    // finish starting (its lists, its label job) and is saved then.
+    void leituraDuranteAPerguntaDaImpressora()
+    {
+        estacaoComo({{QStringLiteral("PORTA_IMPRESSORA_1"), QVariant()}, {QStringLiteral("PORTA_IMPRESSORA_2"), QVariant()},
+                     {QStringLiteral("QTDE_IMPRESSORAS_ESTACAO"), QVariant()}});
+        ui::TesteDialogos::proximaResposta(QStringLiteral("LPT1"));
+        QStringList vistos; // the start-up's boxes are cleared when it ends
+        ui::TesteDialogos::aoMostrar([&](const ui::DialogoMostrado &d) {
+            vistos << d.texto;
+            if (d.modo != u"porta")
+                return;
+            pty->enviar(etiqueta(QStringLiteral("1050"), QStringLiteral("A")).toLatin1() + "\r");
+            QTest::qWait(400);
+        });
+        auto t = abrir();
+        QTRY_COMPARE(classificado(QStringLiteral("1050")), 1);
+        QCOMPARE(vistos, QStringList{QStringLiteral("Selecione a porta da Impressora") + QString(17, u' ')});
+        QCOMPARE(registro(QStringLiteral("1050")).value(QStringLiteral("IMPRIMIU")).toInt(), 1);
+    }
+
     // Company 2 with the automatic classification service answering in
     // about half a second: two badges read in quick succession are both
     // classified, in order, each with the service's quality.
