@@ -9,6 +9,7 @@
 // its side B at station 2. --pergunta-ms: station 1 asks the chamber's
 // question for that long at each save, before its transaction (as the screen
 // does) or, with --pergunta-na-transacao, inside it (as it did before).
+#include "comum.h"
 #include "db/embedded/engine.h"
 #include "support/duasestacoes.h"
 
@@ -18,22 +19,9 @@
 #include <cstdio>
 
 using namespace korva;
+using bench::percentil;
 
 namespace {
-
-QString opcao(const QStringList &args, const QString &nome, const QString &padrao)
-{
-    const int i = args.indexOf(nome);
-    return i >= 0 && i + 1 < args.size() ? args[i + 1] : padrao;
-}
-
-double percentil(QList<double> v, double p)
-{
-    if (v.isEmpty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    return v[std::min<qsizetype>(v.size() - 1, qsizetype(p * double(v.size() - 1) + 0.5))];
-}
 
 } // namespace
 
@@ -41,10 +29,10 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    const int pares = opcao(args, QStringLiteral("--pares"), QStringLiteral("100")).toInt();
-    const int limite = opcao(args, QStringLiteral("--limite-ms"), QStringLiteral("10000")).toInt();
-    const int empresa = opcao(args, QStringLiteral("--empresa"), QStringLiteral("2")).toInt() == 1 ? 1 : 2;
-    const int perguntaMs = opcao(args, QStringLiteral("--pergunta-ms"), QStringLiteral("0")).toInt();
+    const int pares = bench::opcao(args, "--pares", 100);
+    const int limite = bench::opcao(args, "--limite-ms", 10000);
+    const int empresa = bench::opcao(args, "--empresa", 2) == 1 ? 1 : 2;
+    const int perguntaMs = bench::opcao(args, "--pergunta-ms", 0);
     const bool naTransacao = args.contains(QStringLiteral("--pergunta-na-transacao"));
     db::EmbeddedEngine::setLimiteEsperaMs(limite);
 
@@ -89,7 +77,7 @@ int main(int argc, char **argv)
     std::printf("%-10s %14s %12s %10s %10s %9s\n", "estação", "gravações/min", "mediana ms", "p99 ms", "máximo ms", "recusas");
     for (int n : {0, 1})
         std::printf("%-10d %14.0f %12.1f %10.1f %10.1f %9d\n", n + 1,
-                    duracao[n] > 0 ? (pares - recusas[n]) * 60000.0 / double(duracao[n]) : 0.0, percentil(esperas[n], 0.5),
-                    percentil(esperas[n], 0.99), percentil(esperas[n], 1.0), recusas[n]);
+                    duracao[n] > 0 ? (pares - recusas[n]) * 60000.0 / double(duracao[n]) : 0.0, percentil(esperas[n], 50),
+                    percentil(esperas[n], 99), percentil(esperas[n], 100), recusas[n]);
     return 0;
 }

@@ -18,6 +18,7 @@
 //     --historico N one size only, with its figures as "MEDIDA" lines (what
 //                   the table reads)
 // The traceability hand-off runs against the simulator, in a thread.
+#include "comum.h"
 #include "demobench.h"
 #include "regras/enderecamento.h"
 #include "classification/tf_classificacaofinal.h"
@@ -49,6 +50,7 @@
 #include <cstdio>
 
 using namespace korva;
+using bench::percentil;
 using namespace korva::classificacao;
 
 namespace {
@@ -63,15 +65,6 @@ struct Medidas {
 // Time of each distinct statement, summed per save (a statement sent twice
 // in one save counts both times), one list entry per save.
 QMap<QString, QList<double>> g_custos;
-
-double percentil(QList<double> v, double p)
-{
-    if (v.isEmpty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    const int i = qBound(0, int(std::ceil(p / 100.0 * v.size())) - 1, int(v.size()) - 1);
-    return v[i];
-}
 
 // One figure for the side-by-side table: "MEDIDA <tab> name <tab> value".
 void medida(const QString &nome, double valor) { std::printf("MEDIDA\t%s\t%.3f\n", qPrintable(nome), valor); }
@@ -410,9 +403,7 @@ int umTamanho(const QCommandLineParser &p, qint64 historico)
         // The demo as it is shipped: company 1's scales have weighed only
         // classified sides, so a new save finds no weighing waiting for it.
         o.pesagensSemClassificacao = false;
-        sessao.fx().begin();
         dbtool::gerarDemo(sessao.fx(), o);
-        sessao.fx().commit();
     }
     // A keyboard reader, and label printers that write into files.
     sessao.fx().exec(QStringLiteral("UPDATE KORVA_PCP.PARAMETRO_BALANCA SET TIPO_LEITOR = 'K', PORTA_IMPRESSORA_1 = 'LPT1' WHERE ESTACAO = :E"),

@@ -1,6 +1,7 @@
 // Time from a badge packet's carriage return to the located record on the
 // screen, on the demo day and, with --dias N, on N days of history.
 //   bench_identificacao [--dias 365] [--leituras 200]
+#include "comum.h"
 #include "classification/tf_classificacaofinal.h"
 #include "db/query.h"
 #include "dbtool/demo.h"
@@ -17,33 +18,22 @@
 #include <cstdio>
 
 using namespace korva;
-
-static double percentil(QVector<double> v, double p)
-{
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0 : v[qMin(int(v.size()) - 1, int(p * (v.size() - 1) + 0.5))];
-}
+using bench::percentil;
 
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
-    auto opcao = [&](const char *nome, int padrao) {
-        const int i = args.indexOf(QString::fromLatin1(nome));
-        return i >= 0 && i + 1 < args.size() ? args[i + 1].toInt() : padrao;
-    };
-    const int dias = opcao("--dias", 0);
-    const int leituras = opcao("--leituras", 200);
+    const int dias = bench::opcao(args, "--dias", 0);
+    const int leituras = bench::opcao(args, "--leituras", 200);
 
     teste::SessaoTeste sessao;
     const QDate hoje = db::fromDelphiDate(Global_Library->DataHoraServidor()).date();
     dbtool::OpcoesDemo o;
     o.dia = hoje;
     o.estacao = Global_Library->NomeEstacaoTrabalho();
-    sessao.fx().begin();
     dbtool::gerarDemo(sessao.fx(), o);
-    sessao.fx().commit();
     QElapsedTimer t;
     if (dias > 0) {
         t.start();
@@ -93,8 +83,8 @@ int main(int argc, char **argv)
     }
     std::printf("identificação (%d leituras, %s): manipulador mediana %.2f ms, p99 %.2f ms; %.1f comandos por leitura\n",
                 leituras, dias ? qPrintable(QStringLiteral("%1 dias de histórico").arg(dias)) : "dia de demonstração",
-                percentil(handler, 0.5), percentil(handler, 0.99), comandos);
-    std::printf("leitor serial (pty): mediana %.2f ms, p99 %.2f ms\n", percentil(serial, 0.5), percentil(serial, 0.99));
+                percentil(handler, 50), percentil(handler, 99), comandos);
+    std::printf("leitor serial (pty): mediana %.2f ms, p99 %.2f ms\n", percentil(serial, 50), percentil(serial, 99));
     ui::TesteDialogos::ativar(false);
     return 0;
 }

@@ -4,6 +4,7 @@
 // attempts each, bounded by the client's 1000 ms waits). The automatic
 // classification query is timed the same way.
 //   bench_integracao [--envios 300] [--repeticoes 3]
+#include "comum.h"
 #include "dbtool/demo.h"
 #include "integration/apoiointegracao.h"
 
@@ -13,15 +14,10 @@
 #include <cstdio>
 
 using namespace korva;
+using bench::percentil;
 using db::FieldType;
 
 namespace {
-
-double percentil(QVector<double> v, double p)
-{
-    std::sort(v.begin(), v.end());
-    return v.isEmpty() ? 0 : v[qMin(int(v.size()) - 1, int(p * (v.size() - 1) + 0.5))];
-}
 
 // One row as the workstation's classification query gives it.
 std::unique_ptr<db::RowSet> classificacao(int sequencia)
@@ -57,21 +53,15 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
-    auto opcao = [&](const char *nome, int padrao) {
-        const int i = args.indexOf(QString::fromLatin1(nome));
-        return i >= 0 && i + 1 < args.size() ? args[i + 1].toInt() : padrao;
-    };
-    const int envios = opcao("--envios", 300);
-    const int repeticoes = opcao("--repeticoes", 3);
+    const int envios = bench::opcao(args, "--envios", 300);
+    const int repeticoes = bench::opcao(args, "--repeticoes", 3);
 
     teste::BancoTeste banco;
     dbtool::OpcoesDemo o;
     o.estacao = QStringLiteral("BENCH");
     o.senhaEcotrace = QStringLiteral("bench-ecotrace");
     o.senhaIa = QStringLiteral("bench-ia");
-    banco.fx().begin();
     dbtool::gerarDemo(banco.fx(), o);
-    banco.fx().commit();
     auto conexao = banco.conectar();
     const int idApiIA = db::Query(*conexao, QStringLiteral("SELECT ID_API_CLASS_AUTO_CARCACA FROM KORVA_PEC.PARAMETROS "
                                                            "WHERE CODIGO_EMPRESA = 1")).scalar().toInt();
@@ -109,8 +99,8 @@ int main(int argc, char **argv)
         return t;
     };
     auto imprime = [](const char *o_que, const Tempos &t, bool esperado) {
-        std::printf("%-44s n=%-4d mediana %8.2f ms  p99 %8.2f ms  máx %8.2f ms  %s\n", o_que, int(t.ms.size()), percentil(t.ms, 0.5),
-                    percentil(t.ms, 0.99), percentil(t.ms, 1.0), t.todasOk == esperado ? "" : "(RESULTADO INESPERADO)");
+        std::printf("%-44s n=%-4d mediana %8.2f ms  p99 %8.2f ms  máx %8.2f ms  %s\n", o_que, int(t.ms.size()), percentil(t.ms, 50),
+                    percentil(t.ms, 99), percentil(t.ms, 100), t.todasOk == esperado ? "" : "(RESULTADO INESPERADO)");
     };
 
     aponta(ecotrace.url(), ia.url());

@@ -6,6 +6,7 @@
 // memory; at the end, the growth per 1,000 sides after the first --passo
 // (the warm-up: caches and the first pages of each table).
 //   bench_memoria [--lados 600] [--passo 100]
+#include "comum.h"
 #include "demobench.h"
 #include "memoria.h"
 #include "classification/tf_classificacaofinal.h"
@@ -57,12 +58,8 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
-    auto opcao = [&](const char *nome, int padrao) {
-        const int i = args.indexOf(QString::fromLatin1(nome));
-        return i >= 0 && i + 1 < args.size() ? args[i + 1].toInt() : padrao;
-    };
-    const int lados = opcao("--lados", 600);
-    const int passo = opcao("--passo", 100);
+    const int lados = bench::opcao(args, "--lados", 600);
+    const int passo = bench::opcao(args, "--passo", 100);
 
     sim::ServicoEmThread ecotrace{sim::TipoServico::EcoTrace};
     sim::ServicoEmThread ia{sim::TipoServico::ClassificacaoIA};
@@ -72,9 +69,7 @@ int main(int argc, char **argv)
     dbtool::OpcoesDemo o = bench::opcoesDemo(ecotrace, ia);
     o.carcacasEmpresa2 = lados;
     o.portaEmpresa2 = QStringLiteral("LPT1");
-    sessao.fx().begin();
     dbtool::gerarDemo(sessao.fx(), o);
-    sessao.fx().commit();
     sessao.fx().exec(QStringLiteral("UPDATE KORVA_PCP.PARAMETRO_BALANCA SET TIPO_LEITOR = 'K' WHERE ESTACAO = :E"),
                      {{QStringLiteral("E"), estacao}});
     for (const QString &porta : {QStringLiteral("LPT1"), QStringLiteral("LPT2")})

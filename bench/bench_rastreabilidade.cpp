@@ -12,6 +12,7 @@
 //   bench_rastreabilidade [--carcacas N] [--lentas N]
 //     --carcacas N  carcasses (sides A and B) per fast scenario (default 30)
 //     --lentas N    carcasses per scenario with the service down or slow (default 3)
+#include "comum.h"
 #include "demobench.h"
 #include "classification/tf_classificacaofinal.h"
 #include "db/connection.h"
@@ -36,6 +37,7 @@
 #include <cstdio>
 
 using namespace korva;
+using bench::percentil;
 using namespace korva::classificacao;
 
 namespace {
@@ -45,15 +47,6 @@ struct Medidas {
     int naoGravadas = 0, semEtiqueta = 0, mensagens = 0;
     qint64 comandos = 0, linhasLog = 0;
 };
-
-double percentil(QList<double> v, double p)
-{
-    if (v.isEmpty())
-        return 0;
-    std::sort(v.begin(), v.end());
-    const int i = qBound(0, int(std::ceil(p / 100.0 * v.size())) - 1, int(v.size()) - 1);
-    return v[i];
-}
 
 void imprime(const QString &rotulo, const Medidas &m)
 {
@@ -76,9 +69,7 @@ public:
         hoje = db::fromDelphiDate(Global_Library->DataHoraServidor()).date();
         estacao = Global_Library->NomeEstacaoTrabalho();
         const dbtool::OpcoesDemo o = bench::opcoesDemo(ecotrace, ia);
-        fx().begin();
         dbtool::gerarDemo(fx(), o);
-        fx().commit();
         // A keyboard reader, and label printers that write into files.
         fx().exec(QStringLiteral("UPDATE KORVA_PCP.PARAMETRO_BALANCA SET TIPO_LEITOR = 'K', PORTA_IMPRESSORA_1 = 'LPT1' WHERE ESTACAO = :E"),
                   {{QStringLiteral("E"), estacao}});

@@ -4,6 +4,7 @@
 // on a pty. Prints the process's memory and live widgets before and after.
 //   bench_telas [--vezes 200] [--aquecimento 10] [--biblioteca CAMINHO]
 #include "memoria.h"
+#include "comum.h"
 #include "dbtool/demo.h"
 #include "devices/parpty.h"
 #include "support/sessaoteste.h"
@@ -49,21 +50,15 @@ int main(int argc, char **argv)
     qputenv("ClientName", estacao);
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
-    auto opcao = [&](const char *nome, const QString &padrao) {
-        const int i = args.indexOf(QString::fromLatin1(nome));
-        return i >= 0 && i + 1 < args.size() ? args[i + 1] : padrao;
-    };
-    const int vezes = opcao("--vezes", QStringLiteral("200")).toInt();
-    const int aquecimento = opcao("--aquecimento", QStringLiteral("10")).toInt();
-    const QString caminho = opcao("--biblioteca", QStringLiteral(KORVA_BIBLIOTECA));
+    const int vezes = bench::opcao(args, "--vezes", 200);
+    const int aquecimento = bench::opcao(args, "--aquecimento", 10);
+    const QString caminho = bench::opcao(args, "--biblioteca", QStringLiteral(KORVA_BIBLIOTECA));
 
     teste::SessaoTeste sessao;
     dbtool::OpcoesDemo o;
     o.dia = QDate::currentDate();
     o.estacao = QString::fromLatin1(estacao);
-    sessao.fx().begin();
     dbtool::gerarDemo(sessao.fx(), o);
-    sessao.fx().commit();
     teste::ParPty pty;
     sessao.configurar(QStringLiteral("portas/COM5"), pty.estacao());
     // The library finds its settings as a plant's host leaves them.

@@ -505,7 +505,7 @@ int diaDeAbate(Fixture &f, Sorteio &r, int empresa, const QDate &dia, int lotes,
 
 } // namespace
 
-void gerarDemo(Fixture &f, const OpcoesDemo &o)
+static void escreveDemo(Fixture &f, const OpcoesDemo &o)
 {
     Sorteio r(20261215);
     catalogos(f, o);
@@ -546,6 +546,18 @@ void gerarDemo(Fixture &f, const OpcoesDemo &o)
     db::EmbeddedEngine *e = f.conexao().embedded();
     for (const auto &sq : sequencias)
         e->runNative(s("UPDATE %1 SET VALOR = ? WHERE NOME = ?").arg(e->sequenceTable(s(sq.nome))), {sq.valor, s(sq.nome)});
+}
+
+void gerarDemo(Fixture &f, const OpcoesDemo &o)
+{
+    f.begin();
+    try {
+        escreveDemo(f, o);
+    } catch (...) {
+        f.conexao().rollback();
+        throw;
+    }
+    f.commit();
 }
 
 qint64 gerarHistorico(Fixture &f, const QDate &ate, int dias, int carcacasPorDia)

@@ -22,7 +22,8 @@ struct OpcoesDemo {
     QString portaEmpresa2;
 };
 
-// Catalogues, companies, stations, layouts and the demo slaughter day.
+// Catalogues, companies, stations, layouts and the demo slaughter day, in
+// one transaction of its own.
 void gerarDemo(Fixture &f, const OpcoesDemo &opcoes);
 
 // A long history before the demo day: days of slaughter, all classified and

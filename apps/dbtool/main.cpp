@@ -150,9 +150,7 @@ static qint64 preparaDemo(Fixture &f, const QStringList &args)
         throw Erro(QStringLiteral("Dia inválido: %1 (use dd/mm/aaaa)").arg(dia));
     QElapsedTimer t;
     t.start();
-    f.begin();
     gerarDemo(f, o);
-    f.commit();
     // Staff logins of the demo and the library's settings for this folder.
     QSettings cred(QDir(pasta).filePath(QStringLiteral("credenciais.ini")), QSettings::IniFormat);
     for (const char *usuario : {"SUPERVISOR", "OPERADOR"}) {

@@ -28,9 +28,7 @@ private slots:
         o.dia = QDate(2026, 12, 15);
         o.estacao = QStringLiteral("ESTACAO01");
         o.pesagensSemClassificacao = pesagensSemClassificacao;
-        b.fx().begin();
         dbtool::gerarDemo(b.fx(), o);
-        b.fx().commit();
         auto c = b.conectar();
         auto n = [&](const QString &sql) { return db::Query(*c, sql).scalar().toInt(); };
         QCOMPARE(n(QStringLiteral("SELECT COUNT(*) FROM KORVA_PCP.PARAMETRO_BALANCA WHERE ESTACAO = 'ESTACAO01'")), 2);

@@ -47,9 +47,7 @@ private slots:
         dbtool::OpcoesDemo o;
         o.estacao = QStringLiteral("ESTACAO01");
         o.senhaEcotrace = QStringLiteral("senha-ecotrace");
-        fx().begin();
         dbtool::gerarDemo(fx(), o);
-        fx().commit();
     }
     void cleanup() { banco.reset(); }
 

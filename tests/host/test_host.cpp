@@ -309,9 +309,7 @@ private slots:
         dbtool::OpcoesDemo o;
         o.dia = QDate::currentDate();
         o.estacao = estacao;
-        sessao->fx().begin();
         dbtool::gerarDemo(sessao->fx(), o);
-        sessao->fx().commit();
         teste::ParPty pty;
         sessao->configurar(QStringLiteral("portas/COM5"), pty.estacao());
         host::definirFabricaTela(nullptr);

@@ -21,9 +21,7 @@ private slots:
         o.estacao = QStringLiteral("ESTACAO01");
         o.senhaEcotrace = QStringLiteral("s1");
         o.senhaIa = QStringLiteral("s2");
-        b.fx().begin();
         dbtool::gerarDemo(b.fx(), o);
-        b.fx().commit();
         auto c = b.conectar();
         const int idApiIA = db::Query(*c, QStringLiteral("SELECT ID_API_CLASS_AUTO_CARCACA FROM KORVA_PEC.PARAMETROS "
                                                          "WHERE CODIGO_EMPRESA = 1")).scalar().toInt();

@@ -44,9 +44,7 @@ protected:
             o.senhaEcotrace = QStringLiteral("senha-ecotrace");
             o.senhaIa = QStringLiteral("senha-ia");
         }
-        fx().begin();
         dbtool::gerarDemo(fx(), o);
-        fx().commit();
     }
     void encerrarDia()
     {
