@@ -132,8 +132,13 @@ static int verificar(const QString &alvo)
 }
 
 // The demo day in a database of the folder, its staff logins and the
-// library's settings for the folder; returns how long it took in ms.
-static qint64 preparaDemo(Fixture &f, const QStringList &args)
+// library's settings for the folder; returns the day (the caller writes it
+// last: a folder with its "dia" is complete) and how long it took in ms.
+struct DemoPreparada {
+    QDate dia;
+    qint64 ms = 0;
+};
+static DemoPreparada preparaDemo(Fixture &f, const QStringList &args)
 {
     const QString pasta = f.pasta();
     OpcoesDemo o;
@@ -159,9 +164,45 @@ static qint64 preparaDemo(Fixture &f, const QStringList &args)
         cred.setValue(QStringLiteral("usuarios/") + QString::fromLatin1(usuario), senha);
     }
     gravarConfiguracaoDemo(pasta, f.credenciais(), o);
-    // The tools read the demo's day from here (scripts/leitor, livres, linha).
-    gravaDiaDaPasta(pasta, o.dia);
-    return t.elapsed();
+    return {o.dia, t.elapsed()};
+}
+
+// What a new day would lose in the folder's station queue: items still to
+// send, items the service refused (they wait for IT) or a damaged file set
+// aside; empty when nothing.
+static QString filaComItens(const QString &pasta)
+{
+    const QString fila = arquivoFilaDaPasta(pasta);
+    try {
+        const ItensDaFila n = itensDaFila(fila);
+        auto itens = [](int k) { return k == 1 ? QStringLiteral("1 item") : QStringLiteral("%1 itens").arg(k); };
+        if (n.pendentes > 0 && n.recusados == 0)
+            return QStringLiteral("A fila de rastreabilidade da estação tem %1 para enviar (%2).").arg(itens(n.pendentes), fila);
+        if (n.recusados > 0)
+            return QStringLiteral("A fila de rastreabilidade da estação tem %1 para enviar e %2 pelo serviço, à espera do TI "
+                                  "(%3: korva-db fila --reenviar-recusados ou --descartar).")
+                .arg(itens(n.pendentes),
+                     n.recusados == 1 ? QStringLiteral("1 recusado") : QStringLiteral("%1 recusados").arg(n.recusados), fila);
+        if (!n.danificadas.isEmpty())
+            return QStringLiteral("A fila de rastreabilidade da estação tem arquivos danificados guardados (%1): confira o que eles tinham "
+                                  "no log de integração e apague-os antes de um novo dia.")
+                .arg(n.danificadas.join(QStringLiteral(", ")));
+    } catch (const Erro &e) {
+        return e.mensagem();
+    }
+    return {};
+}
+
+// A folder the new day may replace: missing, empty, or a demo's.
+static bool pastaDeDemonstracao(const QString &pasta)
+{
+    const QDir d(pasta);
+    if (!d.exists() || d.isEmpty())
+        return true;
+    for (const char *arquivo : {"main.db", "dia", "credenciais.ini"})
+        if (d.exists(QString::fromLatin1(arquivo)))
+            return true;
+    return false;
 }
 
 // A new demo day in the folder: a new database with the station's settings
@@ -169,21 +210,25 @@ static qint64 preparaDemo(Fixture &f, const QStringList &args)
 // day as it is (the items belong to that day's database): exit code 3.
 static int novoDia(const QString &pasta, const QStringList &args)
 {
+    // The last day is set aside here until the new one is complete: a run
+    // killed midway leaves either a complete new day or the last one.
+    const QString anterior = pasta + QStringLiteral(".anterior");
+    if (QFileInfo::exists(anterior)) {
+        if (diaGravado(pasta)) {
+            QDir(anterior).removeRecursively();
+        } else if (!QDir(pasta).removeRecursively() || !QDir().rename(anterior, pasta)) {
+            throw Erro(QStringLiteral("Um novo dia anterior foi interrompido e a pasta %1 não pôde voltar de %2; confira as duas.")
+                           .arg(pasta, anterior));
+        }
+    }
+    if (!pastaDeDemonstracao(pasta))
+        throw Erro(QStringLiteral("A pasta %1 não é de uma demonstração (não tem main.db, dia nem credenciais.ini): nada foi apagado.")
+                       .arg(pasta));
     const bool havia = QFileInfo::exists(QDir(pasta).filePath(QStringLiteral("main.db")));
     const QString diaAnterior = diaDaPasta(pasta).toString(QStringLiteral("dd/MM/yyyy"));
     ConfiguracaoEstacao guardada;
-    if (havia) {
-        const QString fila = arquivoFilaDaPasta(pasta);
-        QString motivo;
-        try {
-            const int pendentes = pendentesDaFila(fila);
-            if (pendentes > 0)
-                motivo = QStringLiteral("A fila de rastreabilidade da estação tem %1 %2 para enviar (%3).")
-                             .arg(pendentes)
-                             .arg(pendentes == 1 ? QStringLiteral("item") : QStringLiteral("itens"), fila);
-        } catch (const Erro &e) {
-            motivo = e.mensagem();
-        }
+    if (QFileInfo::exists(pasta)) {
+        const QString motivo = filaComItens(pasta);
         if (!motivo.isEmpty()) {
             out << motivo
                 << QStringLiteral("\nO dia de demonstração %1 continua, com o seu banco e a sua fila: nada foi apagado. Com a estação "
@@ -192,6 +237,8 @@ static int novoDia(const QString &pasta, const QStringList &args)
                        .arg(diaAnterior, QDir::current().relativeFilePath(pasta));
             return 3;
         }
+    }
+    if (havia) {
         try {
             Fixture anterior(pasta, lerCredenciais(pasta));
             guardada = leConfiguracaoEstacao(pasta, &anterior);
@@ -204,16 +251,20 @@ static int novoDia(const QString &pasta, const QStringList &args)
             guardada = leConfiguracaoEstacao(pasta, nullptr);
         }
     }
-    if (!QDir(pasta).removeRecursively() || !QDir().mkpath(pasta))
+    if ((QFileInfo::exists(pasta) && !QDir().rename(pasta, anterior)) || !QDir().mkpath(pasta))
         throw Erro(QStringLiteral("Não foi possível refazer a pasta %1").arg(pasta));
     Credenciais c = Fixture::criarBanco(pasta);
     gravarCredenciais(pasta, c);
+    QDate novo;
     {
         Fixture f(pasta, c);
-        preparaDemo(f, args);
+        novo = preparaDemo(f, args).dia;
         restauraConfiguracaoEstacao(f, guardada);
     }
-    const QString dia = diaDaPasta(pasta).toString(QStringLiteral("dd/MM/yyyy"));
+    // The tools read the demo's day from here (scripts/leitor, livres, linha).
+    gravaDiaDaPasta(pasta, novo);
+    QDir(anterior).removeRecursively();
+    const QString dia = novo.toString(QStringLiteral("dd/MM/yyyy"));
     if (havia)
         out << QStringLiteral("Preparando um novo dia de demonstração (%1; o anterior era %2)%3.\n")
                    .arg(dia, diaAnterior, guardada.vazia() ? QString() : QStringLiteral(", com a configuração da estação"));
@@ -257,10 +308,11 @@ int main(int argc, char **argv)
         // The demo's slaughter day, which the tools below work on.
         const QDate dia = diaDaPasta(pasta);
         if (cmd == u"demo") {
-            const qint64 ms = preparaDemo(f, args);
+            const DemoPreparada d = preparaDemo(f, args);
+            gravaDiaDaPasta(pasta, d.dia);
             out << QStringLiteral("Dia de abate de demonstração (%1) gerado em %2 ms\n")
-                       .arg(diaDaPasta(pasta).toString(QStringLiteral("dd/MM/yyyy")))
-                       .arg(ms);
+                       .arg(d.dia.toString(QStringLiteral("dd/MM/yyyy")))
+                       .arg(d.ms);
         } else if (cmd == u"historico") {
             const int dias = option(args, QStringLiteral("--dias"), QStringLiteral("365")).toInt();
             const int carcacas = option(args, QStringLiteral("--carcacas"), QStringLiteral("400")).toInt();

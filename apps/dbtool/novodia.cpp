@@ -33,6 +33,8 @@ QDate diaDaPasta(const QString &pasta)
     return QDate::currentDate();
 }
 
+bool diaGravado(const QString &pasta) { return QFileInfo::exists(arquivoDia(pasta)); }
+
 void gravaDiaDaPasta(const QString &pasta, const QDate &dia)
 {
     QFile f(arquivoDia(pasta));
@@ -91,13 +93,17 @@ void restauraConfiguracaoEstacao(Fixture &banco, const ConfiguracaoEstacao &c)
     }
 }
 
-int pendentesDaFila(const QString &arquivo)
+ItensDaFila itensDaFila(const QString &arquivo)
 {
+    ItensDaFila n;
+    n.danificadas = integracao::filasDanificadas(arquivo);
     if (!QFileInfo::exists(arquivo))
-        return 0;
+        return n;
     try {
         integracao::FilaRastreabilidade fila(arquivo);
-        return int(fila.pendentes().size());
+        n.pendentes = int(fila.pendentes().size());
+        n.recusados = int(fila.recusados().size());
+        return n;
     } catch (const Erro &e) {
         throw Erro(QStringLiteral("A fila de rastreabilidade %1 não pôde ser lida: %2").arg(arquivo, e.mensagem()));
     }

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 namespace korva::dbtool {
@@ -13,6 +14,7 @@ namespace korva::dbtool {
 // today when the folder has none.
 QDate diaDaPasta(const QString &pasta);
 void gravaDiaDaPasta(const QString &pasta, const QDate &dia);
+bool diaGravado(const QString &pasta);
 
 class Fixture;
 
@@ -34,8 +36,14 @@ struct ConfiguracaoEstacao {
 ConfiguracaoEstacao leConfiguracaoEstacao(const QString &pasta, Fixture *banco);
 void restauraConfiguracaoEstacao(Fixture &banco, const ConfiguracaoEstacao &c);
 
-// The station queue of the folder: how many items still wait to be sent
-// (0 when the station never queued). Throws Erro when the file cannot be read.
-int pendentesDaFila(const QString &arquivo);
+// The station queue of the folder: the items still to send, those the
+// service refused and the damaged files set aside (none when the station
+// never queued). Throws Erro when the file cannot be read.
+struct ItensDaFila {
+    int pendentes = 0;
+    int recusados = 0;
+    QStringList danificadas;
+};
+ItensDaFila itensDaFila(const QString &arquivo);
 
 } // namespace korva::dbtool

@@ -59,8 +59,8 @@ class TestFerramenta : public QObject {
         return nome;
     }
 
-    // A station queue with one item, sent or still pending.
-    void filaComUmItem(bool enviado)
+    // A station queue with one item: "pendente", "enviado" or "recusado".
+    void filaComUmItem(const QString &estado)
     {
         integracao::FilaRastreabilidade f(fila());
         integracao::ItemFila item;
@@ -69,8 +69,10 @@ class TestFerramenta : public QObject {
         item.payload = QStringLiteral("{}");
         QList<integracao::ItemFila> itens{item};
         f.enfileira(itens);
-        if (enviado)
+        if (estado == u"enviado")
             f.marcaEnviado(itens[0], itens[0].id);
+        if (estado == u"recusado")
+            f.marcaRecusado(itens[0].id, QStringLiteral("success: false"));
     }
 
 private slots:
@@ -80,7 +82,11 @@ private slots:
         QCOMPARE(s.codigo, 0);
         QCOMPARE(s.texto, QStringLiteral("Dia de demonstração: 14/12/2026.\n"));
     }
-    void cleanup() { QDir(pasta()).removeRecursively(); }
+    void cleanup()
+    {
+        QDir(pasta()).removeRecursively();
+        QDir(pasta() + QStringLiteral(".anterior")).removeRecursively();
+    }
 
     // The next day keeps what the station was set to, with the new database's role password.
     void novoDiaMantemAConfiguracaoDaEstacao()
@@ -125,7 +131,7 @@ private slots:
     // A queue with items still to send keeps the whole day, database and queue.
     void filaPendenteMantemODia_data()
     {
-        QTest::addColumn<QString>("fila"); // "", "enviado", "pendente", "ilegível"
+        QTest::addColumn<QString>("fila"); // "", "enviado", "pendente", "recusado", "danificada", "ilegível"
         QTest::addColumn<int>("codigo");
         QTest::addColumn<QString>("mensagem");
         const QString continua = QStringLiteral("O dia de demonstração 14/12/2026 continua, com o seu banco e a sua fila: nada foi apagado.");
@@ -134,6 +140,12 @@ private slots:
         QTest::newRow("um pendente") << QStringLiteral("pendente") << 3
                                      << QStringLiteral("A fila de rastreabilidade da estação tem 1 item para enviar (%1).\n") + continua;
         QTest::newRow("fila ilegível") << QStringLiteral("ilegível") << 3 << QStringLiteral("não pôde ser lida");
+        // Refused items wait for IT, a damaged file set aside for a look: a new day would delete them.
+        QTest::newRow("um recusado") << QStringLiteral("recusado") << 3
+                                     << QStringLiteral("A fila de rastreabilidade da estação tem 0 itens para enviar e 1 recusado pelo "
+                                                       "serviço, à espera do TI (%1: korva-db fila --reenviar-recusados ou --descartar).\n")
+                + continua;
+        QTest::newRow("fila danificada guardada") << QStringLiteral("danificada") << 3 << QStringLiteral("arquivos danificados guardados");
     }
     void filaPendenteMantemODia()
     {
@@ -145,8 +157,13 @@ private slots:
             QFile f(this->fila());
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(QByteArray(4096, 'x'));
+        } else if (fila == u"danificada") {
+            filaComUmItem(QStringLiteral("enviado"));
+            QFile f(this->fila() + QStringLiteral(".danificado-20261214-101500"));
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(4096, 'x'));
         } else if (!fila.isEmpty()) {
-            filaComUmItem(fila == u"enviado");
+            filaComUmItem(fila);
         }
         const QByteArray filaAntes = lido(this->fila()).toUtf8();
         const QByteArray bancoAntes = lido(arquivo(QStringLiteral("korva_pec.db"))).toUtf8();
@@ -164,6 +181,56 @@ private slots:
         }
         if (codigo == 0)
             QCOMPARE(lido(arquivo(QStringLiteral("dia"))), QStringLiteral("15/12/2026\n"));
+    }
+
+    // A folder that is not a demo's is never emptied for a new day.
+    void novoDiaNaoApagaOutraPasta()
+    {
+        const QString outra = m_tmp.path() + QStringLiteral("/documentos");
+        QVERIFY(QDir().mkpath(outra));
+        QFile f(QDir(outra).filePath(QStringLiteral("notas.txt")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("importante\n");
+        f.close();
+        const Saida s = korvaDb({QStringLiteral("novo-dia"), outra, QStringLiteral("--dia"), QStringLiteral("15/12/2026")});
+        QCOMPARE(s.codigo, 1);
+        QVERIFY2(s.texto.contains(QStringLiteral("não é de uma demonstração")), qPrintable(s.texto));
+        QCOMPARE(lido(f.fileName()), QStringLiteral("importante\n"));
+    }
+
+    // A new day killed midway: the last day set aside comes back with its
+    // settings, or a new day already complete stays; nothing is left behind.
+    void novoDiaInterrompido_data()
+    {
+        QTest::addColumn<bool>("novoCompleto");
+        QTest::newRow("morto ao preparar o novo dia") << false;
+        QTest::newRow("morto ao apagar o dia anterior") << true;
+    }
+    void novoDiaInterrompido()
+    {
+        QFETCH(bool, novoCompleto);
+        {
+            QSettings s(arquivo(QStringLiteral("classificacaofinal.ini")), QSettings::IniFormat);
+            s.setValue(QStringLiteral("integracao/envio"), QStringLiteral("fila"));
+        }
+        const QString anterior = pasta() + QStringLiteral(".anterior");
+        QVERIFY(QDir().rename(pasta(), anterior));
+        QVERIFY(QDir().mkpath(pasta()));
+        if (novoCompleto) {
+            QVERIFY(QFile::copy(QDir(anterior).filePath(QStringLiteral("dia")), arquivo(QStringLiteral("dia"))));
+            QVERIFY(QFile::remove(QDir(anterior).filePath(QStringLiteral("classificacaofinal.ini"))));
+            QVERIFY(QFile::copy(QDir(anterior).filePath(QStringLiteral("main.db")), arquivo(QStringLiteral("main.db"))));
+        } else {
+            QFile parcial(arquivo(QStringLiteral("main.db")));
+            QVERIFY(parcial.open(QIODevice::WriteOnly));
+            parcial.write(QByteArray(100, '\0'));
+        }
+        const Saida s = korvaDb({QStringLiteral("novo-dia"), pasta(), QStringLiteral("--dia"), QStringLiteral("15/12/2026")});
+        QVERIFY2(s.codigo == 0, qPrintable(s.texto));
+        QVERIFY(!QFileInfo::exists(anterior));
+        QCOMPARE(lido(arquivo(QStringLiteral("dia"))), QStringLiteral("15/12/2026\n"));
+        QSettings ini(arquivo(QStringLiteral("classificacaofinal.ini")), QSettings::IniFormat);
+        QCOMPARE(ini.value(QStringLiteral("integracao/envio")).toString(), novoCompleto ? QString() : QStringLiteral("fila"));
     }
 
     // The tools work on the demo's day, not the calendar's, and say which.
