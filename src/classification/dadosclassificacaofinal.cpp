@@ -44,25 +44,6 @@ void DadosClassificacaoFinal::abreIdade(const QVariant &idEspecie)
     cds_Idade.open();
 }
 
-void DadosClassificacaoFinal::abreEspeciesDoRegistro()
-{
-    const QVariant lote = cds_Registro.isEmpty() ? QVariant() : cds_Registro.value(QStringLiteral("ID_LOTE_ABATE"));
-    cds_Especie.bind(QStringLiteral("ID_LOTE_ABATE"), db::isNull(lote) ? QVariant(0) : lote, db::FieldType::Float);
-    cds_Especie.bind(QStringLiteral("CODIGO_EMPRESA"), v_DEFAULT_COMPANY, db::FieldType::Integer);
-    cds_Especie.bind(QStringLiteral("CONFIRMAR_GENERO_CLAS_FINAL"), 1, db::FieldType::Integer);
-    cds_Especie.bind(QStringLiteral("SEXO"),
-                     cds_Registro.isEmpty() ? QStringLiteral("M") : cds_Registro.value(QStringLiteral("SEXO")).toString(),
-                     db::FieldType::String);
-    cds_Especie.open();
-}
-
-void DadosClassificacaoFinal::abreIdadesDaEspecie()
-{
-    cds_Idade.bind(QStringLiteral("ID_ESPECIE"), cds_Especie.isEmpty() ? QVariant(0) : cds_Especie.value(QStringLiteral("ID_ESPECIE_GADO")),
-                   db::FieldType::Float);
-    cds_Idade.open();
-}
-
 void DadosClassificacaoFinal::abreEndereco()
 {
     cds_Endereco.bind(QStringLiteral("CODIGO_EMPRESA"), v_DEFAULT_COMPANY, db::FieldType::Integer);

@@ -28,11 +28,6 @@ public:
         cds_Endereco, CDS_Camara, cds_Ocorrencia, cds_OcorrenciaQualidade, CDS_CarcacasClassificadas;
     regras::PortasEstacao portasEstacao;
 
-    // With the gender confirmed at the first point: the classes of the
-    // record's own lot and sex, and the age bands of the current class.
-    void abreEspeciesDoRegistro();
-    void abreIdadesDaEspecie();
-
 protected:
     void abreRegistro(const QString &cracha, const QString &bandaLida);
     void abreEspecies(const QVariant &idLote, int confirmarGenero, const QString &sexo);

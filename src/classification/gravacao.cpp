@@ -156,8 +156,8 @@ void TF_ClassificacaoFinal::gravaNaTransacao()
         cds_Registro.setCondicaoAtualizacao(condicaoLadoLivre(vBanda));
         cds_Registro.post();
     } catch (const std::exception &e) {
+        // The chamber panel is read again once the transaction is undone.
         vConfirmaTransacao = false;
-        recarregaCamara();
         const auto *erro = dynamic_cast<const Erro *>(&e);
         ExibeMensagem(erro ? erro->mensagem() : QString::fromUtf8(e.what()), 12);
     }
@@ -181,10 +181,16 @@ void TF_ClassificacaoFinal::encerraTransacao()
         }
     }
     if (!vConfirmaTransacao) {
-        if (cds_Registro.isOpen())
-            cds_Registro.cancelUpdates();
-        if (conexao.inTransaction())
-            conexao.rollback();
+        try {
+            if (cds_Registro.isOpen())
+                cds_Registro.cancelUpdates();
+            if (conexao.inTransaction())
+                conexao.rollback();
+        } catch (...) {
+            // The messages held for the transaction are not held for the screen's life.
+            mostraMensagensAdiadas();
+            throw;
+        }
         // The chamber panel was read inside the transaction: it would show the side undone.
         recarregaCamara();
         cancelaReservaRastreabilidade();

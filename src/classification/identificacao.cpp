@@ -9,6 +9,7 @@
 #include "regras/localizacaolado.h"
 #include "regras/ordembandas.h"
 #include "regras/teclas.h"
+#include "regras/valores.h"
 #include "session/globallibrary.h"
 #include "ui/modelorowset.h"
 #include "ui/operador.h"
@@ -41,24 +42,17 @@ void TF_ClassificacaoFinal::RecarregaEspecies()
     QApplication::processEvents();
 }
 
-// With the gender confirmed at the first point: the record's own class and its age bands.
-static void recargaConfirmacaoGenero(TF_ClassificacaoFinal &t)
-{
-    if (t.Q_Parametros.informaGeneroPrimeiroPonto() != 1
-        || t.Q_Parametros.confirmaGenero() != 1)
-        return;
-    t.abreEspeciesDoRegistro();
-    if (!t.cds_Registro.isEmpty())
-        t.campoEspecie->posiciona(t.cds_Registro.value(QStringLiteral("ID_ESPECIE")));
-    t.abreIdadesDaEspecie();
-}
-
 // The side's record located, its lists and the automatic classification with it.
 void TF_ClassificacaoFinal::localizaLado(const QString &cracha, const QString &bandaLida)
 {
     abreRegistro(cracha, bandaLida);
     RecarregaEspecies();
-    recargaConfirmacaoGenero(*this);
+    // With the gender confirmed at the first point: the record's own class
+    // (the list's afterOpen goes to it) and its age bands.
+    if (Q_Parametros.informaGeneroPrimeiroPonto() == 1 && Q_Parametros.confirmaGenero() == 1) {
+        abreEspecies(campoRegistro(QStringLiteral("ID_LOTE_ABATE")), 1, campoRegistro(QStringLiteral("SEXO")).toString());
+        abreIdade(valorSeAberto(cds_Especie, QStringLiteral("ID_ESPECIE_GADO")));
+    }
     AplicaClassificacaoAutomatica();
 }
 

@@ -173,12 +173,7 @@ void TF_ClassificacaoFinalMotivo::preencheItens(const QString &coluna)
         item->setCheckState(marcados.value(i) ? Qt::Checked : Qt::Unchecked);
         m->appendRow(item);
     }
-    // The closed box shows the checked items.
-    QStringList texto;
-    for (int i = 0; i < m->rowCount(); ++i)
-        if (m->item(i)->checkState() == Qt::Checked)
-            texto << m->item(i)->text();
-    dblkDesclassificacao->setPlaceholderText(texto.join(QStringLiteral(", ")));
+    // The closed box paints the checked items itself (ComboMultiplaEscolha).
     dblkDesclassificacao->setCurrentIndex(-1);
 }
 
