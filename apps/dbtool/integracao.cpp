@@ -5,7 +5,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSettings>
 
 #include "db/erros.h"
 
@@ -44,11 +43,8 @@ QString mascaraSegredos(const QString &texto)
 
 QString arquivoFilaDaPasta(const QString &pasta)
 {
-    QSettings s(QDir(pasta).filePath(QStringLiteral("classificacaofinal.ini")), QSettings::IniFormat);
-    const QString arquivo = s.value(QStringLiteral("integracao/fila_arquivo")).toString();
-    if (!arquivo.isEmpty())
-        return arquivo;
-    // The station's queue as the library names it on this machine.
+    // The station's queue as the library names it on this machine, from the
+    // folder's settings (its "integracao/fila_arquivo" first).
     platform::definirArquivoConfiguracao(QDir(pasta).filePath(QStringLiteral("classificacaofinal.ini")));
     const QString nome = integracao::arquivoFila();
     platform::definirArquivoConfiguracao(QString());
@@ -63,7 +59,8 @@ QString listaFila(const QString &arquivo, int enviados)
     if (!recuperacao.isEmpty())
         out += QStringLiteral("ATENÇÃO: ") + recuperacao + u'\n';
     for (const QString &d : integracao::filasDanificadas(arquivo))
-        out += QStringLiteral("ATENÇÃO: fila danificada guardada em %1 (confira o que ela tinha no log de integração)\n").arg(d);
+        if (!recuperacao.contains(d)) // the one just set aside is named above
+            out += QStringLiteral("ATENÇÃO: fila danificada guardada em %1 (confira o que ela tinha no log de integração)\n").arg(d);
     if (!QFileInfo::exists(arquivo))
         return out + QStringLiteral("Fila de rastreabilidade %1: não existe (a estação nunca enfileirou).\n").arg(arquivo);
     integracao::FilaRastreabilidade fila(arquivo);
