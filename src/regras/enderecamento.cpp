@@ -189,8 +189,8 @@ Resposta Enderecamento::confere(const QVariant &idEndereco, const QString &espec
         return r;
     if (especie.isEmpty())
         return {};
-    const QVariant idEspecie = Global_Library->BuscaCampo(QStringLiteral("KORVA_PEC.ESPECIE_GADO"), QStringLiteral("ID_ESPECIE_GADO"),
-                                                          QStringLiteral("DESCRICAO"), QStringLiteral("ATIVO = 1"), especie);
+    const QVariant idEspecie = idDaDescricao(QStringLiteral("KORVA_PEC.ESPECIE_GADO"), QStringLiteral("ID_ESPECIE_GADO"), especie,
+                                             QStringLiteral("ATIVO = 1"));
     if (db::isNull(idEspecie))
         return {};
     if (m_parametros.usaEnderecamento())
@@ -201,10 +201,7 @@ Resposta Enderecamento::confere(const QVariant &idEndereco, const QString &espec
 
 QVariant Enderecamento::idDoEndereco(const QString &descricao)
 {
-    if (descricao.isEmpty())
-        return {};
-    return Global_Library->BuscaCampo(QStringLiteral("KORVA_MAT.ENDERECO_ALMOXARIFADO"), QStringLiteral("ID_ENDERECO_ALMOXARIFADO"),
-                                      QStringLiteral("DESCRICAO"), QString(), descricao);
+    return idDaDescricao(QStringLiteral("KORVA_MAT.ENDERECO_ALMOXARIFADO"), QStringLiteral("ID_ENDERECO_ALMOXARIFADO"), descricao);
 }
 
 } // namespace korva::regras

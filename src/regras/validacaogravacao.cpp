@@ -144,26 +144,6 @@ const QString kEspecieBandaClassificada = QStringLiteral(
     "    and r.id_registro_abate = :id_registro_abate \n"
     "    and ((r.classificado = 1) or (r.classificado_banda_b = 1)) ");
 
-// An id as BuscaCampo gives it (its text) to a number; nothing stays null.
-QVariant paraId(const QVariant &v)
-{
-    if (db::isNull(v))
-        return {};
-    bool ok = false;
-    const double d = v.toString().trimmed().replace(u',', u'.').toDouble(&ok);
-    if (!ok)
-        return {};
-    return d == qint64(d) ? QVariant(qint64(d)) : QVariant(d);
-}
-
-// The id of the row whose DESCRICAO a box shows; an empty box resolves to nothing.
-QVariant idDaDescricao(const QString &tabela, const QString &chave, const QString &texto, const QString &condicao = {})
-{
-    if (texto.isEmpty())
-        return {};
-    return paraId(Global_Library->BuscaCampo(tabela, chave, QStringLiteral("DESCRICAO"), condicao, texto));
-}
-
 Recusa recusa(const QString &texto, bool autoFechar) { return {texto, 0, autoFechar, false}; }
 
 } // namespace

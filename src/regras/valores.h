@@ -14,4 +14,11 @@ inline QVariant valorSeAberto(const db::RowSet &rs, const QString &campo)
     return rs.isOpen() && !rs.isEmpty() ? rs.value(campo) : QVariant();
 }
 
+// An id as a number (what a text column holds, "12" or "12,0"); null when it is none.
+QVariant paraId(const QVariant &v);
+
+// The id of the row whose DESCRICAO is the text a box shows (null for an
+// empty box or no such row).
+QVariant idDaDescricao(const QString &tabela, const QString &chave, const QString &texto, const QString &condicao = {});
+
 } // namespace korva::regras
