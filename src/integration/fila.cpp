@@ -337,10 +337,13 @@ QList<ItemFila> FilaRastreabilidade::entregues(int quantos)
     return l;
 }
 
-qint64 FilaRastreabilidade::ultimoId()
+qint64 FilaRastreabilidade::limiteDeCobertura()
 {
+    // A reserved item's save may not have committed yet: what a read of the
+    // plant now finds cannot stand for it, nor for anything queued after it.
     QSqlQuery q(QSqlDatabase::database(m_nome, false));
-    if (!q.exec(QStringLiteral("SELECT MAX(ID) FROM FILA")) || !q.next())
+    if (!q.exec(QStringLiteral("SELECT COALESCE((SELECT MIN(ID) - 1 FROM FILA WHERE ESTADO = 'reservado'), (SELECT MAX(ID) FROM FILA), 0)"))
+        || !q.next())
         throw erroDaFila(m_arquivo, q.lastError().text());
     return q.value(0).toLongLong();
 }
@@ -605,8 +608,8 @@ ResultadoPassagem enviaPendentes(FilaRastreabilidade &fila, db::Connection &cone
                 break;
             continue;
         }
-        // The side's state now; what is queued after this read may be newer.
-        const qint64 ate = fila.ultimoId();
+        // The side's state now; what is queued or still reserved at this read may be newer.
+        const qint64 ate = fila.limiteDeCobertura();
         const QString payload = montaPayload(conexao, item);
         if (payload.isEmpty()) {
             fila.marcaVazio(item.id);
