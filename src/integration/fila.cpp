@@ -463,6 +463,15 @@ void FilaRastreabilidade::removeEnviadosAntesDe(const QDateTime &limite)
 
 // ---- a damaged file ------------------------------------------------------------
 
+namespace {
+// SQLite's words for a damaged file; busy, permission and I/O errors are not.
+bool arquivoDanificado(const QString &mensagem)
+{
+    const QString m = mensagem.toLower();
+    return m.contains(QLatin1String("malformed")) || m.contains(QLatin1String("not a database")) || m.contains(QLatin1String("corrupt"));
+}
+} // namespace
+
 QStringList filasDanificadas(const QString &arquivo)
 {
     const QFileInfo f(arquivo);
@@ -486,14 +495,16 @@ QString recuperaFilaDanificada(const QString &arquivo)
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nome);
         db.setDatabaseName(arquivo);
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+        // A file that cannot be opened or checked now (busy, permission,
+        // I/O) is left as it is: the caller's own open reports why.
         if (!db.open()) {
-            falha = db.lastError().text();
+            if (arquivoDanificado(db.lastError().text()))
+                falha = db.lastError().text();
         } else {
             QSqlQuery q(db);
             if (!q.exec(QStringLiteral("PRAGMA quick_check")) || !q.next()) {
-                falha = q.lastError().text().trimmed();
-                if (falha.isEmpty())
-                    falha = QStringLiteral("o arquivo não pôde ser lido");
+                if (arquivoDanificado(q.lastError().text()))
+                    falha = q.lastError().text().trimmed();
             }
             else if (q.value(0).toString() != u"ok")
                 falha = q.value(0).toString();
@@ -708,12 +719,6 @@ QList<qint64> reservasVivas()
 {
     QMutexLocker l(&g_travaReservas);
     return g_reservasVivas;
-}
-
-bool arquivoDanificado(const QString &mensagem)
-{
-    const QString m = mensagem.toLower();
-    return m.contains(QLatin1String("malformed")) || m.contains(QLatin1String("not a database")) || m.contains(QLatin1String("corrupt"));
 }
 
 // At a start the notice is what this start found; the sender keeps it.

@@ -376,6 +376,36 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(recebidos().size(), recuperados + 1, 45000);
     }
 
+    // A sound file that cannot be read now (another connection holds it
+    // locked) is not damaged: nothing is moved aside, and its items are
+    // there once the other lets go. Waits out the file's busy timeout.
+    void arquivoOcupadoNaoEDanificado()
+    {
+        ligaFila();
+        {
+            QList<integracao::ItemFila> itens = regra().itensDaFila(lado(QStringLiteral("1050"), QStringLiteral("A")));
+            integracao::FilaRastreabilidade(arquivo()).enfileira(itens);
+        }
+        QCOMPARE(pendentes(), 1);
+        const QString nome = QStringLiteral("teste_fila_ocupada");
+        QString aviso;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nome);
+            db.setDatabaseName(arquivo());
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            QVERIFY(q.exec(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE")));
+            QVERIFY(q.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+            QVERIFY(q.exec(QStringLiteral("UPDATE FILA SET RODADAS = RODADAS")));
+            aviso = integracao::recuperaFilaDanificada(arquivo());
+            QVERIFY(q.exec(QStringLiteral("ROLLBACK")));
+        }
+        QSqlDatabase::removeDatabase(nome);
+        QCOMPARE(aviso, QString());
+        QCOMPARE(integracao::filasDanificadas(arquivo()), QStringList());
+        QCOMPARE(pendentes(), 1);
+    }
+
     // The service down: every save goes on at once, the corner counts what
     // waits and the log holds the failed attempts. Back up: each banda
     // reaches the service once, in the order of the saves, under the
