@@ -337,10 +337,13 @@ QList<ItemFila> FilaRastreabilidade::entregues(int quantos)
     return l;
 }
 
-qint64 FilaRastreabilidade::ultimoId()
+qint64 FilaRastreabilidade::limiteDeCobertura()
 {
+    // A reserved item's save may not have committed yet: what a read of the
+    // plant now finds cannot stand for it, nor for anything queued after it.
     QSqlQuery q(QSqlDatabase::database(m_nome, false));
-    if (!q.exec(QStringLiteral("SELECT MAX(ID) FROM FILA")) || !q.next())
+    if (!q.exec(QStringLiteral("SELECT COALESCE((SELECT MIN(ID) - 1 FROM FILA WHERE ESTADO = 'reservado'), (SELECT MAX(ID) FROM FILA), 0)"))
+        || !q.next())
         throw erroDaFila(m_arquivo, q.lastError().text());
     return q.value(0).toLongLong();
 }
@@ -460,6 +463,15 @@ void FilaRastreabilidade::removeEnviadosAntesDe(const QDateTime &limite)
 
 // ---- a damaged file ------------------------------------------------------------
 
+namespace {
+// SQLite's words for a damaged file; busy, permission and I/O errors are not.
+bool arquivoDanificado(const QString &mensagem)
+{
+    const QString m = mensagem.toLower();
+    return m.contains(QLatin1String("malformed")) || m.contains(QLatin1String("not a database")) || m.contains(QLatin1String("corrupt"));
+}
+} // namespace
+
 QStringList filasDanificadas(const QString &arquivo)
 {
     const QFileInfo f(arquivo);
@@ -483,14 +495,16 @@ QString recuperaFilaDanificada(const QString &arquivo)
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nome);
         db.setDatabaseName(arquivo);
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=10000"));
+        // A file that cannot be opened or checked now (busy, permission,
+        // I/O) is left as it is: the caller's own open reports why.
         if (!db.open()) {
-            falha = db.lastError().text();
+            if (arquivoDanificado(db.lastError().text()))
+                falha = db.lastError().text();
         } else {
             QSqlQuery q(db);
             if (!q.exec(QStringLiteral("PRAGMA quick_check")) || !q.next()) {
-                falha = q.lastError().text().trimmed();
-                if (falha.isEmpty())
-                    falha = QStringLiteral("o arquivo não pôde ser lido");
+                if (arquivoDanificado(q.lastError().text()))
+                    falha = q.lastError().text().trimmed();
             }
             else if (q.value(0).toString() != u"ok")
                 falha = q.value(0).toString();
@@ -605,8 +619,8 @@ ResultadoPassagem enviaPendentes(FilaRastreabilidade &fila, db::Connection &cone
                 break;
             continue;
         }
-        // The side's state now; what is queued after this read may be newer.
-        const qint64 ate = fila.ultimoId();
+        // The side's state now; what is queued or still reserved at this read may be newer.
+        const qint64 ate = fila.limiteDeCobertura();
         const QString payload = montaPayload(conexao, item);
         if (payload.isEmpty()) {
             fila.marcaVazio(item.id);
@@ -705,12 +719,6 @@ QList<qint64> reservasVivas()
 {
     QMutexLocker l(&g_travaReservas);
     return g_reservasVivas;
-}
-
-bool arquivoDanificado(const QString &mensagem)
-{
-    const QString m = mensagem.toLower();
-    return m.contains(QLatin1String("malformed")) || m.contains(QLatin1String("not a database")) || m.contains(QLatin1String("corrupt"));
 }
 
 // At a start the notice is what this start found; the sender keeps it.

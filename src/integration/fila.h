@@ -135,7 +135,9 @@ public:
     QList<ItemFila> enviados(int quantos); // the last sent ones, oldest first
     QList<ItemFila> entregues(int quantos); // the same with those a send of their side covered
     QList<ItemFila> todos();
-    qint64 ultimoId();
+    // The last id a send whose payload is read now may close with it: the
+    // last one queued, or the one before the first still reserved.
+    qint64 limiteDeCobertura();
     void marcaIniciado(qint64 id, const QString &identificador);
     // Sent; the pending items of the same side queued up to `ate` are closed
     // with it (their ids returned).

@@ -231,6 +231,43 @@ private slots:
         QCOMPARE(todos[1].estado, integracao::estados::substituido);
     }
 
+    // A save of a side still uncommitted when an older item of that side is
+    // read for its send, committed while that send waits for its answer:
+    // the send did not carry it, so its item is not closed with it and goes
+    // in a round of its own, with the state it committed.
+    void reservaConfirmadaDuranteOEnvio()
+    {
+        ligaFila();
+        sim::ModoSimulador lento;
+        lento.atrasoMs = 700;
+        ecotrace->servico().defineModo(lento);
+        const QString cracha = QStringLiteral("1050");
+        alteraRegistro(cracha, {{QStringLiteral("CLASSIFICADO"), 1}, {QStringLiteral("ID_QUALIDADE"), 3}});
+        QList<integracao::ItemFila> antigo = regra().itensDaFila(lado(cracha, QStringLiteral("A")));
+        integracao::FilaRastreabilidade(arquivo()).enfileira(antigo);
+        // The next save of the side, reserved before its commit.
+        regras::ReservaFila nova = regra().reserva(lado(cracha, QStringLiteral("A")));
+        QCOMPARE(nova.falha, QString());
+        QCOMPARE(nova.ids.size(), 1);
+        auto emEnvio = [&] { return integracao::FilaRastreabilidade(arquivo()).todos().first().iniciado.isValid(); };
+        integracao::iniciaRemetente();
+        QTRY_VERIFY_WITH_TIMEOUT(emEnvio(), 10000);
+        alteraRegistro(cracha, {{QStringLiteral("ID_QUALIDADE"), 4}});
+        regra().entrega(lado(cracha, QStringLiteral("A")), [](const QString &m) { QFAIL(qPrintable(m)); }, &nova);
+        QVERIFY(emEnvio()); // confirmed before the older send's answer
+        QTRY_COMPARE_WITH_TIMEOUT(pendentes(), 0, 45000);
+        integracao::paraRemetente();
+        const QList<integracao::ItemFila> todos = integracao::FilaRastreabilidade(arquivo()).todos();
+        QCOMPARE(todos.size(), 2);
+        QCOMPARE(todos[0].estado, integracao::estados::enviado);
+        QCOMPARE(todos[1].estado, integracao::estados::enviado);
+        QList<int> qualidades;
+        for (const sim::Requisicao &x : ecotrace->servico().requisicoes())
+            if (x.caminho.endsWith(QStringLiteral("/EnviaClassificacaoAbate")))
+                qualidades << QJsonDocument::fromJson(x.corpo).object().value(QStringLiteral("in_id_acabamento")).toInt();
+        QCOMPARE(qualidades, (QList<int>{3, 4}));
+    }
+
     // A station killed after the plant's commit and before the queue's
     // confirmation: the items recorded before the commit are found at the
     // next start and sent; those of a save that never committed find
@@ -337,6 +374,36 @@ private slots:
         // The next saves queue and go as usual.
         gravaLado(*t, QStringLiteral("1051"), QStringLiteral("A"));
         QTRY_COMPARE_WITH_TIMEOUT(recebidos().size(), recuperados + 1, 45000);
+    }
+
+    // A sound file that cannot be read now (another connection holds it
+    // locked) is not damaged: nothing is moved aside, and its items are
+    // there once the other lets go. Waits out the file's busy timeout.
+    void arquivoOcupadoNaoEDanificado()
+    {
+        ligaFila();
+        {
+            QList<integracao::ItemFila> itens = regra().itensDaFila(lado(QStringLiteral("1050"), QStringLiteral("A")));
+            integracao::FilaRastreabilidade(arquivo()).enfileira(itens);
+        }
+        QCOMPARE(pendentes(), 1);
+        const QString nome = QStringLiteral("teste_fila_ocupada");
+        QString aviso;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), nome);
+            db.setDatabaseName(arquivo());
+            QVERIFY(db.open());
+            QSqlQuery q(db);
+            QVERIFY(q.exec(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE")));
+            QVERIFY(q.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+            QVERIFY(q.exec(QStringLiteral("UPDATE FILA SET RODADAS = RODADAS")));
+            aviso = integracao::recuperaFilaDanificada(arquivo());
+            QVERIFY(q.exec(QStringLiteral("ROLLBACK")));
+        }
+        QSqlDatabase::removeDatabase(nome);
+        QCOMPARE(aviso, QString());
+        QCOMPARE(integracao::filasDanificadas(arquivo()), QStringList());
+        QCOMPARE(pendentes(), 1);
     }
 
     // The service down: every save goes on at once, the corner counts what

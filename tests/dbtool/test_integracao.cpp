@@ -123,7 +123,7 @@ private slots:
         }
         integracao::FilaRastreabilidade f(arquivo);
         f.enfileira(itens);
-        QCOMPARE(f.marcaEnviado(itens[0], f.ultimoId()), QList<qint64>{itens[1].id});
+        QCOMPARE(f.marcaEnviado(itens[0], f.limiteDeCobertura()), QList<qint64>{itens[1].id});
         const QString lista = dbtool::listaFila(arquivo, 5);
         QVERIFY2(lista.contains(QStringLiteral("Últimos enviados (2):")), qPrintable(lista));
         QVERIFY(lista.contains(QStringLiteral("#%1  ").arg(itens[1].id)));
