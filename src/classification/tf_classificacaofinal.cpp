@@ -291,6 +291,7 @@ void TF_ClassificacaoFinal::FormShow()
             if (!CheckBoxEtiqueta->isChecked())
                 escondeListas(DBLookupComboBox5);
             // 12, 13, 14
+            m_contaLotes = regras::contaLotes();
             posicionaDimensoes();
             // 15
             if (!GeneroEditavel())
@@ -349,7 +350,7 @@ void TF_ClassificacaoFinal::posicionaDimensoes()
     m_usaEndereco = usaEndereco;
     int altura = dispoeControles(usaEndereco);
     m_alturaBase = altura;
-    if (regras::contaLotes())
+    if (m_contaLotes)
         altura += pnlClassificados->height();
     pnlClassificados->setGeometry(0, m_alturaBase, 696, pnlClassificados->height());
     setTamanhoCliente(width(), altura);
@@ -397,7 +398,7 @@ void TF_ClassificacaoFinal::AtivaLeitorSerial()
 
 void TF_ClassificacaoFinal::AtualizaListasClassificacao()
 {
-    const bool contagem = regras::contaLotes();
+    const bool contagem = m_contaLotes;
     pnlClassificados->setVisible(contagem);
     if (contagem) {
         abreContagem();

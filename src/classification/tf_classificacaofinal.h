@@ -219,6 +219,7 @@ protected:
     bool m_iniciando = false; // FormShow: the reader is open before the lists and the label job
 
     int m_alturaBase = 524;
+    bool m_contaLotes = false; // the lot-count panel (country 5860), read at start-up
 
     // ---- addressing, occurrences and reversal
 public:
