@@ -7,6 +7,7 @@
 #include "db/erros.h"
 #include "dialogs/mensagens.h"
 #include "regras/destinocamara.h"
+#include "regras/valores.h"
 #include "regras/enderecamento.h"
 #include "session/globallibrary.h"
 
@@ -67,9 +68,7 @@ bool TF_ClassificacaoFinal::ValidaDestinoCamara()
         vConfirmaTransacao = false;
         return false;
     }
-    m_destino.enderecoLista = cds_Endereco.isOpen() && !cds_Endereco.isEmpty()
-        ? cds_Endereco.value(QStringLiteral("ID_ENDERECO_ALMOXARIFADO"))
-        : QVariant();
+    m_destino.enderecoLista = regras::valorSeAberto(cds_Endereco, QStringLiteral("ID_ENDERECO_ALMOXARIFADO"));
     m_destino.motivos = motivo.vMotivos;
     return true;
 }

@@ -4,6 +4,7 @@
 #include "db/erros.h"
 #include "dialogs/mensagens.h"
 #include "labels/dialogoetiqueta.h"
+#include "regras/valores.h"
 #include "regras/destinocamara.h"
 #include "session/globallibrary.h"
 #include "ui/operador.h"
@@ -224,12 +225,10 @@ void TF_ClassificacaoFinalMotivo::btnOkClick()
     }
     // The choice only: the rows are written by the save, in its transaction,
     // with the sides the address holds then.
-    const bool comEndereco = m_tela->cds_Endereco.isOpen() && !m_tela->cds_Endereco.isEmpty();
-    const bool comRegistro = m_tela->cds_Registro.isOpen() && !m_tela->cds_Registro.isEmpty();
     const regras::DestinoCamara regra(Global_Library->DBXConnection, m_tela->dataAbate(), m_tela->vEndereco);
-    vOK = !regra.motivos(comEndereco ? m_tela->cds_Endereco.value(QStringLiteral("ID_ENDERECO_ALMOXARIFADO")) : QVariant(),
-                         comRegistro ? m_tela->cds_Registro.value(QStringLiteral("ID_REGISTRO_ABATE")) : QVariant(), m_tela->vBanda,
-                         vSiglaDestino, marcados)
+    vOK = !regra.motivos(regras::valorSeAberto(m_tela->cds_Endereco, QStringLiteral("ID_ENDERECO_ALMOXARIFADO")),
+                         regras::valorSeAberto(m_tela->cds_Registro, QStringLiteral("ID_REGISTRO_ABATE")), m_tela->vBanda, vSiglaDestino,
+                         marcados)
                .isEmpty();
     if (vOK) {
         vMotivos = marcados;
