@@ -17,6 +17,16 @@ QString coluna(int n) { return QStringLiteral("PORTA_IMPRESSORA_%1").arg(n); }
 
 } // namespace
 
+QString recusaEmpresa(db::Connection &c, const QVariant &empresa, const QString &estacao)
+{
+    db::Query q(c, QStringLiteral("SELECT COUNT(*) FROM KORVA_FIS.EMPRESA WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA"));
+    q.bind(QStringLiteral("CODIGO_EMPRESA"), empresa, db::FieldType::Integer);
+    if (q.scalar().toInt() > 0)
+        return {};
+    return QStringLiteral("Empresa %1 não cadastrada: a estação de trabalho %2 não abre a Classificação Final para ela.")
+        .arg(db::isNull(empresa) ? QStringLiteral("0") : empresa.toString(), estacao);
+}
+
 QVariant tipoSequenciaAbate()
 {
     const QVariant tipo = Global_Library->BuscaConfig(QStringLiteral("TIPO_SEQUENCIA_ABATE"));

@@ -7,6 +7,10 @@
 
 namespace korva::regras {
 
+// A company the station may work for: one of KORVA_FIS.EMPRESA. Empty when
+// it is; otherwise the refusal, naming the company and the station.
+QString recusaEmpresa(db::Connection &c, const QVariant &empresa, const QString &estacao);
+
 // The global "Tipo Sequência Abate" ("E": sequences count per company);
 // missing, the start-up stops with its message.
 QVariant tipoSequenciaAbate();

@@ -42,14 +42,4 @@ QString ParametrosAbate::texto(const QString &coluna) const
     return db::isNull(v) ? QString() : v.toString();
 }
 
-QString recusaEmpresa(db::Connection &c, const QVariant &empresa, const QString &estacao)
-{
-    db::Query q(c, QStringLiteral("SELECT COUNT(*) FROM KORVA_FIS.EMPRESA WHERE CODIGO_EMPRESA = :CODIGO_EMPRESA"));
-    q.bind(QStringLiteral("CODIGO_EMPRESA"), empresa, db::FieldType::Integer);
-    if (q.scalar().toInt() > 0)
-        return {};
-    return QStringLiteral("Empresa %1 não cadastrada: a estação de trabalho %2 não abre a Classificação Final para ela.")
-        .arg(db::isNull(empresa) ? QStringLiteral("0") : empresa.toString(), estacao);
-}
-
 } // namespace korva::regras

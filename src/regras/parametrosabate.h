@@ -8,10 +8,6 @@
 
 namespace korva::regras {
 
-// A company the station may work for: one of KORVA_FIS.EMPRESA. Empty when
-// it is; otherwise the refusal, naming the company and the station.
-QString recusaEmpresa(db::Connection &c, const QVariant &empresa, const QString &estacao);
-
 class ParametrosAbate {
 public:
     explicit ParametrosAbate(db::Connection &c);
