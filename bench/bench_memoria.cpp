@@ -12,6 +12,7 @@
 #include "classification/tf_classificacaofinal.h"
 #include "db/query.h"
 #include "dbtool/demo.h"
+#include "dbtool/linha.h"
 #include "session/globallibrary.h"
 #include "simulators/servicosimulado.h"
 #include "support/sessaoteste.h"
@@ -64,27 +65,20 @@ int main(int argc, char **argv)
     sim::ServicoEmThread ecotrace{sim::TipoServico::EcoTrace};
     sim::ServicoEmThread ia{sim::TipoServico::ClassificacaoIA};
     teste::SessaoTeste sessao;
-    const QDate hoje = db::fromDelphiDate(Global_Library->DataHoraServidor()).date();
-    const QString estacao = Global_Library->NomeEstacaoTrabalho();
     dbtool::OpcoesDemo o = bench::opcoesDemo(ecotrace, ia);
     o.carcacasEmpresa2 = lados;
     o.portaEmpresa2 = QStringLiteral("LPT1");
     dbtool::gerarDemo(sessao.fx(), o);
     sessao.fx().exec(QStringLiteral("UPDATE KORVA_PCP.PARAMETRO_BALANCA SET TIPO_LEITOR = 'K' WHERE ESTACAO = :E"),
-                     {{QStringLiteral("E"), estacao}});
+                     {{QStringLiteral("E"), o.estacao}});
     for (const QString &porta : {QStringLiteral("LPT1"), QStringLiteral("LPT2")})
         sessao.configurar(QStringLiteral("portas/") + porta, sessao.pastaTemporaria() + QStringLiteral("/impressora_") + porta);
     ui::TesteDialogos::ativar();
 
-    db::Query pendentes(sessao.fx().conexao(),
-                        QStringLiteral("SELECT SUBSTR(CRACHA, 1, 4) C FROM KORVA_PEC.REGISTRO_ABATE WHERE CODIGO_EMPRESA = 2 "
-                                       "AND DATA_ABATE = :D AND NVL(CLASSIFICADO, 0) = 0 ORDER BY SEQUENCIA_ABATE"));
-    pendentes.bind(QStringLiteral("D"), hoje, db::FieldType::DateTime);
-    pendentes.open();
-    QStringList crachas;
-    for (int r = 0; r < pendentes.recordCount() && crachas.size() < lados; ++r)
-        crachas << pendentes.valueAt(r, QStringLiteral("C")).toString();
-    pendentes.close();
+    // What the reader sends for each free carcass of company 2, in line order.
+    QStringList codigos;
+    for (const dbtool::LadoLivre &l : dbtool::ladosLivres(sessao.fx(), 2, o.dia, lados))
+        codigos << l.codigo;
 
     Global_Library->SetEmpresa(2);
     auto t = ui::TCF_Global_Form7::cria<TF_ClassificacaoFinal>();
@@ -95,17 +89,17 @@ int main(int argc, char **argv)
     std::printf("%8s %12s %12s %12s %8s %10s\n", "lados", "RSS (KiB)", "heap (KiB)", "sqlite (KiB)", "caixas", "na lista");
     Medida base;
     int feitos = 0;
-    for (const QString &cracha : crachas) {
+    for (const QString &codigo : codigos) {
         ui::TesteDialogos::limpar();
         // The simulators keep what they received: not the station's memory.
         ecotrace.servico().limpaRequisicoes();
         ia.servico().limpaRequisicoes();
         t->EditCracha->setFocus();
-        t->EditCracha->setText(cracha + hoje.toString(QStringLiteral("ddMMyyyy")));
+        t->EditCracha->setText(codigo);
         ui::protegido(t.get(), [&] { t->IdentificaCarcaca(); });
         QCoreApplication::processEvents();
         ++feitos;
-        if (feitos % passo == 0 || feitos == crachas.size()) {
+        if (feitos % passo == 0 || feitos == codigos.size()) {
             const Medida m = mede();
             if (feitos == passo)
                 base = m;
@@ -115,7 +109,7 @@ int main(int argc, char **argv)
                         (long long)ui::TesteDialogos::mostrados().size(),
                         t->CDS_CarcacasClassificadas.isOpen() ? t->CDS_CarcacasClassificadas.recordCount() : 0);
             std::fflush(stdout);
-            if (feitos == crachas.size() && feitos > passo) {
+            if (feitos == codigos.size() && feitos > passo) {
                 const double k = 1000.0 / (feitos - passo);
                 std::printf("por 1.000 lados (depois dos primeiros %d): RSS %+.0f KiB, heap %+.0f KiB, sqlite %+.0f KiB\n", passo,
                             (m.rss - base.rss) * k, (m.heap - base.heap) * k, double(m.sqlite - base.sqlite) * k);
