@@ -56,7 +56,7 @@ int main(int argc, char **argv)
     QCoreApplication::processEvents();
 
     // 1. The handler alone: packet in, record shown.
-    QVector<double> handler, serial;
+    QList<double> handler, serial;
     const quint64 antes = Global_Library->DBXConnection.statementCount();
     for (int i = 0; i < leituras; ++i) {
         const int seq = 1 + i % 300;

@@ -43,7 +43,7 @@ std::unique_ptr<db::RowSet> classificacao(int sequencia)
 }
 
 struct Tempos {
-    QVector<double> ms;
+    QList<double> ms;
     bool todasOk = true;
 };
 
