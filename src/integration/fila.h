@@ -156,6 +156,7 @@ private:
     int altera(const QString &sql, const QVariantList &valores = {});
     QList<ItemFila> lista(const QString &sql, const QVariantList &valores = {});
     void criaTabela();
+    int versaoDoArquivo();
 
     QString m_arquivo;
     QString m_nome;
