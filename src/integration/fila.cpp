@@ -908,13 +908,13 @@ EstadoFila estadoFila()
     return g_estado;
 }
 
-QList<qint64> reservaRastreabilidade(QList<ItemFila> &itens)
+QList<qint64> reservaRastreabilidade(QList<ItemFila> &itens, const QString &arquivo)
 {
     if (itens.isEmpty())
         return {};
     for (ItemFila &i : itens)
         i.estado = estados::reservado;
-    FilaRastreabilidade fila(arquivoFila());
+    FilaRastreabilidade fila(arquivo);
     fila.enfileira(itens);
     QList<qint64> ids;
     for (const ItemFila &i : itens)
@@ -942,26 +942,26 @@ void publicaDe(FilaRastreabilidade &fila) noexcept
 }
 } // namespace
 
-void confirmaRastreabilidade(const QList<qint64> &ids)
+void confirmaRastreabilidade(const QList<qint64> &ids, const QString &arquivo)
 {
     if (ids.isEmpty())
         return;
     esqueceReservas(ids);
     {
-        FilaRastreabilidade fila(arquivoFila());
+        FilaRastreabilidade fila(arquivo);
         fila.confirma(ids);
         publicaDe(fila);
     }
     acordaRemetente();
 }
 
-void cancelaRastreabilidade(const QList<qint64> &ids) noexcept
+void cancelaRastreabilidade(const QList<qint64> &ids, const QString &arquivo) noexcept
 {
     if (ids.isEmpty())
         return;
     esqueceReservas(ids);
     try {
-        FilaRastreabilidade fila(arquivoFila());
+        FilaRastreabilidade fila(arquivo);
         fila.cancela(ids);
     } catch (...) {
         // Left reserved: the next start confirms them and the send-time
