@@ -168,7 +168,10 @@ FilaRastreabilidade::FilaRastreabilidade(const QString &arquivo)
     try {
         if (!QSqlDatabase::database(m_nome, false).isOpen())
             throw erroDaFila(arquivo, QSqlDatabase::database(m_nome, false).lastError().text());
-        // Write-ahead log, each commit on disk before it returns.
+        // Write-ahead log, each commit on disk before it returns. The log
+        // mode stays in the file and asserting it again is a no-op, but it
+        // also restores it after a tool switched the file back; synchronous
+        // is the connection's own.
         executa(QStringLiteral("PRAGMA journal_mode=WAL"));
         executa(QStringLiteral("PRAGMA synchronous=FULL"));
         criaTabela();
