@@ -42,7 +42,7 @@ void TF_ClassificacaoFinal::reservaRastreabilidade()
     } catch (const std::exception &) {
         return; // the hand-off after the commit says so, and queues then
     }
-    m_reservaFila = std::make_unique<regras::ReservaFila>(rastreabilidade().reserva(ladoSalvo(cds_Registro, vBanda)));
+    m_reservaFila = std::make_unique<regras::ReservaFila>(rastreabilidade().reservaNaFila(ladoSalvo(cds_Registro, vBanda)));
 }
 
 void TF_ClassificacaoFinal::cancelaReservaRastreabilidade()

@@ -168,7 +168,10 @@ FilaRastreabilidade::FilaRastreabilidade(const QString &arquivo)
     try {
         if (!QSqlDatabase::database(m_nome, false).isOpen())
             throw erroDaFila(arquivo, QSqlDatabase::database(m_nome, false).lastError().text());
-        // Write-ahead log, each commit on disk before it returns.
+        // Write-ahead log, each commit on disk before it returns. The log
+        // mode stays in the file and asserting it again is a no-op, but it
+        // also restores it after a tool switched the file back; synchronous
+        // is the connection's own.
         executa(QStringLiteral("PRAGMA journal_mode=WAL"));
         executa(QStringLiteral("PRAGMA synchronous=FULL"));
         criaTabela();
@@ -178,36 +181,64 @@ FilaRastreabilidade::FilaRastreabilidade(const QString &arquivo)
     }
 }
 
+namespace {
+// The schema's version in the file (PRAGMA user_version): a file at this
+// version needs no schema work at open; one below it (0: a file of an
+// earlier program) is upgraded once.
+constexpr int kVersaoArquivo = 1;
+} // namespace
+
 void FilaRastreabilidade::criaTabela()
 {
-    executa(QStringLiteral("CREATE TABLE IF NOT EXISTS FILA (\n"
-                           "  ID INTEGER PRIMARY KEY AUTOINCREMENT,\n"
-                           "  CRIADO TEXT NOT NULL,\n"
-                           "  EMPRESA INTEGER NOT NULL,\n"
-                           "  OPERACAO TEXT NOT NULL,\n"
-                           "  IDENTIFICADOR TEXT,\n"
-                           "  PAYLOAD TEXT NOT NULL,\n"
-                           "  RODADAS INTEGER NOT NULL DEFAULT 0,\n"
-                           "  PROXIMA TEXT,\n"
-                           "  ULTIMA_FALHA TEXT,\n"
-                           "  ENVIADO TEXT)"));
-    // Columns added since the first version; a file of that version keeps its items.
-    QSet<QString> colunas;
-    {
-        QSqlQuery q(QSqlDatabase::database(m_nome, false));
-        if (!q.exec(QStringLiteral("PRAGMA table_info(FILA)")))
-            throw erroDaFila(m_arquivo, q.lastError().text());
-        while (q.next())
-            colunas.insert(q.value(1).toString().toUpper());
+    if (versaoDoArquivo() >= kVersaoArquivo)
+        return;
+    // One writer at a time: another connection upgrading the same file is
+    // waited for, and its work is then seen here (nothing added twice).
+    executa(QStringLiteral("BEGIN IMMEDIATE"));
+    try {
+        executa(QStringLiteral("CREATE TABLE IF NOT EXISTS FILA (\n"
+                               "  ID INTEGER PRIMARY KEY AUTOINCREMENT,\n"
+                               "  CRIADO TEXT NOT NULL,\n"
+                               "  EMPRESA INTEGER NOT NULL,\n"
+                               "  OPERACAO TEXT NOT NULL,\n"
+                               "  IDENTIFICADOR TEXT,\n"
+                               "  PAYLOAD TEXT NOT NULL,\n"
+                               "  RODADAS INTEGER NOT NULL DEFAULT 0,\n"
+                               "  PROXIMA TEXT,\n"
+                               "  ULTIMA_FALHA TEXT,\n"
+                               "  ENVIADO TEXT)"));
+        // Columns added since the first version; a file of that version keeps its items.
+        QSet<QString> colunas;
+        {
+            QSqlQuery q(QSqlDatabase::database(m_nome, false));
+            if (!q.exec(QStringLiteral("PRAGMA table_info(FILA)")))
+                throw erroDaFila(m_arquivo, q.lastError().text());
+            while (q.next())
+                colunas.insert(q.value(1).toString().toUpper());
+        }
+        const QList<QPair<QString, QString>> novas = {{"ESTADO", "TEXT"}, {"REGISTRO", "REAL"},     {"LOTE", "REAL"},   {"BANDA", "INTEGER"},
+                                                      {"DIF", "INTEGER"}, {"SEM_RESPOSTA", "INTEGER"}, {"INICIADO", "TEXT"}};
+        for (const auto &[nome, tipo] : novas)
+            if (!colunas.contains(nome))
+                executa(QStringLiteral("ALTER TABLE FILA ADD COLUMN %1 %2").arg(nome, tipo));
+        if (!colunas.contains(QStringLiteral("ESTADO")))
+            executa(QStringLiteral("UPDATE FILA SET ESTADO = CASE WHEN ENVIADO IS NULL THEN 'pendente' ELSE 'enviado' END"));
+        executa(QStringLiteral("CREATE INDEX IF NOT EXISTS FILA_ESTADO ON FILA (ESTADO, ID)"));
+        // With the upgrade, in the same transaction: never one without the other.
+        executa(QStringLiteral("PRAGMA user_version = %1").arg(kVersaoArquivo));
+        executa(QStringLiteral("COMMIT"));
+    } catch (...) {
+        QSqlQuery(QSqlDatabase::database(m_nome, false)).exec(QStringLiteral("ROLLBACK"));
+        throw;
     }
-    const QList<QPair<QString, QString>> novas = {{"ESTADO", "TEXT"}, {"REGISTRO", "REAL"},     {"LOTE", "REAL"},   {"BANDA", "INTEGER"},
-                                                  {"DIF", "INTEGER"}, {"SEM_RESPOSTA", "INTEGER"}, {"INICIADO", "TEXT"}};
-    for (const auto &[nome, tipo] : novas)
-        if (!colunas.contains(nome))
-            executa(QStringLiteral("ALTER TABLE FILA ADD COLUMN %1 %2").arg(nome, tipo));
-    if (!colunas.contains(QStringLiteral("ESTADO")))
-        executa(QStringLiteral("UPDATE FILA SET ESTADO = CASE WHEN ENVIADO IS NULL THEN 'pendente' ELSE 'enviado' END"));
-    executa(QStringLiteral("CREATE INDEX IF NOT EXISTS FILA_ESTADO ON FILA (ESTADO, ID)"));
+}
+
+int FilaRastreabilidade::versaoDoArquivo()
+{
+    QSqlQuery q(QSqlDatabase::database(m_nome, false));
+    if (!q.exec(QStringLiteral("PRAGMA user_version")) || !q.next())
+        throw erroDaFila(m_arquivo, q.lastError().text());
+    return q.value(0).toInt();
 }
 
 FilaRastreabilidade::~FilaRastreabilidade()
@@ -423,35 +454,33 @@ int FilaRastreabilidade::descarta(qint64 id)
 
 EstadoFila FilaRastreabilidade::estado()
 {
+    // One statement, one snapshot, no rows loaded. The next pass has
+    // something to do at once when an item is due now; otherwise at the end
+    // of the pause of the first item that found the service down (it holds
+    // the ones behind it) or the earliest of the pauses before it. The
+    // oldest item and the failure shown are the head item's.
+    QSqlQuery q(QSqlDatabase::database(m_nome, false));
+    if (!q.prepare(QStringLiteral(
+            "WITH PENDENTES AS (SELECT ID, CRIADO, ULTIMA_FALHA, PROXIMA, SEM_RESPOSTA FROM FILA WHERE ESTADO = 'pendente'), "
+            "VEZ AS (SELECT PROXIMA FROM PENDENTES "
+            "        WHERE ID <= COALESCE((SELECT MIN(ID) FROM PENDENTES WHERE SEM_RESPOSTA = 1), ID)), "
+            "PRIMEIRO AS (SELECT CRIADO, ULTIMA_FALHA FROM PENDENTES ORDER BY ID LIMIT 1) "
+            "SELECT (SELECT COUNT(*) FROM PENDENTES), (SELECT COUNT(*) FROM FILA WHERE ESTADO = 'recusado'), "
+            "(SELECT CRIADO FROM PRIMEIRO), (SELECT ULTIMA_FALHA FROM PRIMEIRO), "
+            "(SELECT COUNT(*) FROM VEZ WHERE PROXIMA IS NULL OR PROXIMA = '' OR PROXIMA <= ?), (SELECT MIN(PROXIMA) FROM VEZ)")))
+        throw erroDaFila(m_arquivo, q.lastError().text());
+    q.addBindValue(textoDe(QDateTime::currentDateTime()));
+    if (!q.exec() || !q.next())
+        throw erroDaFila(m_arquivo, q.lastError().text());
     EstadoFila e;
-    {
-        QSqlQuery q(QSqlDatabase::database(m_nome, false));
-        if (!q.exec(QStringLiteral("SELECT SUM(CASE WHEN ESTADO = 'pendente' THEN 1 ELSE 0 END), "
-                                   "SUM(CASE WHEN ESTADO = 'recusado' THEN 1 ELSE 0 END) FROM FILA"))
-            || !q.next())
-            throw erroDaFila(m_arquivo, q.lastError().text());
-        e.pendentes = q.value(0).toInt();
-        e.recusados = q.value(1).toInt();
-    }
+    e.pendentes = q.value(0).toInt();
+    e.recusados = q.value(1).toInt();
     if (e.pendentes == 0)
         return e;
-    const QList<ItemFila> itens = pendentes();
-    e.maisAntigo = itens.first().criado;
-    e.ultimaFalha = itens.first().ultimaFalha;
-    // When the next pass has something to do: an item due now, or the end
-    // of the pause of the first item that found the service down (it holds
-    // the ones behind it), or the earliest of the other pauses.
-    const QDateTime agora = QDateTime::currentDateTime();
-    QDateTime proxima;
-    for (const ItemFila &i : itens) {
-        if (!i.proxima.isValid() || i.proxima <= agora)
-            return e;
-        if (!proxima.isValid() || i.proxima < proxima)
-            proxima = i.proxima;
-        if (i.semResposta)
-            break;
-    }
-    e.proxima = proxima;
+    e.maisAntigo = momentoDe(q.value(2));
+    e.ultimaFalha = q.value(3).toString();
+    if (q.value(4).toInt() == 0)
+        e.proxima = momentoDe(q.value(5));
     return e;
 }
 
@@ -882,13 +911,13 @@ EstadoFila estadoFila()
     return g_estado;
 }
 
-QList<qint64> reservaRastreabilidade(QList<ItemFila> &itens)
+QList<qint64> reservaRastreabilidade(QList<ItemFila> &itens, const QString &arquivo)
 {
     if (itens.isEmpty())
         return {};
     for (ItemFila &i : itens)
         i.estado = estados::reservado;
-    FilaRastreabilidade fila(arquivoFila());
+    FilaRastreabilidade fila(arquivo);
     fila.enfileira(itens);
     QList<qint64> ids;
     for (const ItemFila &i : itens)
@@ -916,26 +945,26 @@ void publicaDe(FilaRastreabilidade &fila) noexcept
 }
 } // namespace
 
-void confirmaRastreabilidade(const QList<qint64> &ids)
+void confirmaRastreabilidade(const QList<qint64> &ids, const QString &arquivo)
 {
     if (ids.isEmpty())
         return;
     esqueceReservas(ids);
     {
-        FilaRastreabilidade fila(arquivoFila());
+        FilaRastreabilidade fila(arquivo);
         fila.confirma(ids);
         publicaDe(fila);
     }
     acordaRemetente();
 }
 
-void cancelaRastreabilidade(const QList<qint64> &ids) noexcept
+void cancelaRastreabilidade(const QList<qint64> &ids, const QString &arquivo) noexcept
 {
     if (ids.isEmpty())
         return;
     esqueceReservas(ids);
     try {
-        FilaRastreabilidade fila(arquivoFila());
+        FilaRastreabilidade fila(arquivo);
         fila.cancela(ids);
     } catch (...) {
         // Left reserved: the next start confirms them and the send-time

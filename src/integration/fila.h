@@ -156,6 +156,7 @@ private:
     int altera(const QString &sql, const QVariantList &valores = {});
     QList<ItemFila> lista(const QString &sql, const QVariantList &valores = {});
     void criaTabela();
+    int versaoDoArquivo();
 
     QString m_arquivo;
     QString m_nome;
@@ -186,10 +187,11 @@ void reenviaFila(const QString &arquivo, db::Connection &conexao, int &enviados)
 
 // The save's side (user-interface thread). Before the plant's commit: the
 // items recorded as reserved (their ids returned). After it: confirmed, and
-// the sender started or woken; after a rollback: removed. Throw ErroFila.
-QList<qint64> reservaRastreabilidade(QList<ItemFila> &itens);
-void confirmaRastreabilidade(const QList<qint64> &ids);
-void cancelaRastreabilidade(const QList<qint64> &ids) noexcept;
+// the sender started or woken; after a rollback: removed. `arquivo` is the
+// save's arquivoFila(), found once for all three. Throw ErroFila.
+QList<qint64> reservaRastreabilidade(QList<ItemFila> &itens, const QString &arquivo);
+void confirmaRastreabilidade(const QList<qint64> &ids, const QString &arquivo);
+void cancelaRastreabilidade(const QList<qint64> &ids, const QString &arquivo) noexcept;
 // Both at once, for a hand-off that was not reserved.
 void enfileiraRastreabilidade(QList<ItemFila> &itens);
 

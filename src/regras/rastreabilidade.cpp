@@ -184,13 +184,21 @@ QList<integracao::ItemFila> Rastreabilidade::itensDaFila(const LadoSalvo &lado) 
 
 ReservaFila Rastreabilidade::reserva(const LadoSalvo &lado) const
 {
-    ReservaFila r;
     if (!integracao::filaLigada())
-        return r;
+        return {};
+    return reservaNaFila(lado);
+}
+
+ReservaFila Rastreabilidade::reservaNaFila(const LadoSalvo &lado) const
+{
+    ReservaFila r;
     r.feita = true;
     try {
         QList<integracao::ItemFila> itens = itensDaFila(lado);
-        r.ids = integracao::reservaRastreabilidade(itens);
+        // Settings, station name and the old location looked at once; the
+        // confirmation or the removal goes to the same file.
+        r.arquivo = integracao::arquivoFila();
+        r.ids = integracao::reservaRastreabilidade(itens, r.arquivo);
     } catch (const std::exception &e) {
         r.falha = integracao::mensagemDe(e);
     }
@@ -199,7 +207,7 @@ ReservaFila Rastreabilidade::reserva(const LadoSalvo &lado) const
 
 void Rastreabilidade::cancela(ReservaFila &reserva) noexcept
 {
-    integracao::cancelaRastreabilidade(reserva.ids);
+    integracao::cancelaRastreabilidade(reserva.ids, reserva.arquivo);
     reserva = {};
 }
 
@@ -215,7 +223,8 @@ void Rastreabilidade::entrega(const LadoSalvo &lado, const std::function<void(co
         EnviaPesoResgateEcoTrace(lado.registro.toDouble(), lado.lote.toDouble(), lado.banda);
     };
     try {
-        if (integracao::filaLigada()) {
+        // A reservation was made in queue mode: the setting is not read again.
+        if ((reserva && reserva->feita) || integracao::filaLigada()) {
             QString falhaDaFila;
             if (reserva && reserva->feita && reserva->falha.isEmpty()) {
                 // Recorded before the commit: confirmed now. Should that
@@ -223,7 +232,7 @@ void Rastreabilidade::entrega(const LadoSalvo &lado, const std::function<void(co
                 // them; sending now as well would send them twice.
                 const ReservaFila r = std::exchange(*reserva, {});
                 try {
-                    integracao::confirmaRastreabilidade(r.ids);
+                    integracao::confirmaRastreabilidade(r.ids, r.arquivo);
                 } catch (const integracao::ErroFila &e) {
                     aviso(QStringLiteral("Não foi possível confirmar a fila de rastreabilidade da estação: %1\n"
                                          "A rastreabilidade desta gravação está guardada e será enviada quando a estação abrir de novo.")

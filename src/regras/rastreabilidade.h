@@ -29,6 +29,7 @@ namespace korva::regras {
 struct ReservaFila {
     bool feita = false; // queue mode: a reservation was tried
     QList<qint64> ids;
+    QString arquivo;    // the queue file they were recorded in
     QString falha;      // why it could not be recorded (the hand-off then sends at once)
 };
 
@@ -47,6 +48,8 @@ public:
     // Queue mode, before the plant's commit: the side's items on disk.
     // Never raises; a failure is kept in the reservation.
     ReservaFila reserva(const LadoSalvo &lado) const;
+    // The same for a caller that has just seen queue mode on.
+    ReservaFila reservaNaFila(const LadoSalvo &lado) const;
     // After a rollback: the reserved items removed.
     static void cancela(ReservaFila &reserva) noexcept;
 

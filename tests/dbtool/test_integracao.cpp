@@ -13,6 +13,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLockFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -130,6 +133,154 @@ private slots:
         QVERIFY(lista.contains(QStringLiteral(": Enviado com o item #%1\n").arg(itens[0].id)));
         QCOMPARE(lista.count(QStringLiteral("    enviado em ")), 1);
         QCOMPARE(lista.count(QStringLiteral("    coberto em ")), 1);
+    }
+
+    // A queue file written by an earlier program opens with its items: the
+    // columns it lacks added, each item's state from its send time; then
+    // it is marked as current and takes new items.
+    void arquivoDeVersaoAnterior_data()
+    {
+        QTest::addColumn<QString>("tabela");
+        const QString primeira = QStringLiteral("CREATE TABLE FILA (ID INTEGER PRIMARY KEY AUTOINCREMENT, CRIADO TEXT NOT NULL, "
+                                                "EMPRESA INTEGER NOT NULL, OPERACAO TEXT NOT NULL, IDENTIFICADOR TEXT, "
+                                                "PAYLOAD TEXT NOT NULL, RODADAS INTEGER NOT NULL DEFAULT 0, PROXIMA TEXT, "
+                                                "ULTIMA_FALHA TEXT, ENVIADO TEXT)");
+        QTest::newRow("primeira versão") << primeira;
+        QTest::newRow("com estado, sem as últimas colunas")
+            << QString(primeira).replace(QStringLiteral("ENVIADO TEXT)"), QStringLiteral("ENVIADO TEXT, ESTADO TEXT, REGISTRO REAL, "
+                                                                                         "LOTE REAL, BANDA INTEGER, DIF INTEGER)"));
+        QTest::newRow("todas as colunas, sem versão")
+            << QString(primeira).replace(QStringLiteral("ENVIADO TEXT)"),
+                                         QStringLiteral("ENVIADO TEXT, ESTADO TEXT, REGISTRO REAL, LOTE REAL, BANDA INTEGER, "
+                                                        "DIF INTEGER, SEM_RESPOSTA INTEGER, INICIADO TEXT)"));
+    }
+    void arquivoDeVersaoAnterior()
+    {
+        QFETCH(QString, tabela);
+        QTemporaryDir pasta;
+        const QString arquivo = pasta.filePath(QStringLiteral("FilaRastreabilidade.db"));
+        const bool comEstado = tabela.contains(QStringLiteral("ESTADO"));
+        auto bruto = [&](const std::function<void(QSqlQuery &)> &faz) {
+            {
+                QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("antiga"));
+                db.setDatabaseName(arquivo);
+                QVERIFY(db.open());
+                QSqlQuery q(db);
+                faz(q);
+            }
+            QSqlDatabase::removeDatabase(QStringLiteral("antiga"));
+        };
+        bruto([&](QSqlQuery &q) {
+            QVERIFY2(q.exec(tabela), qPrintable(q.lastError().text()));
+            const QString estados = comEstado ? QStringLiteral(", ESTADO") : QString();
+            for (const QString &linha : {QStringLiteral("'2026-03-05T10:00:00.000Z', 1, 'EnviaClassificacaoAbate', 'Lote 1 - enviado', '{\"a\":1}', "
+                                                        "'2026-03-05T10:00:01.000Z'"),
+                                         QStringLiteral("'2026-03-05T10:00:02.000Z', 1, 'AtualizaPesoResgate', 'Lote 1 - pendente', '{\"a\":2}', NULL")}) {
+                const QString estado = !comEstado ? QString() : linha.endsWith(u"NULL") ? QStringLiteral(", 'pendente'") : QStringLiteral(", 'enviado'");
+                QVERIFY2(q.exec(QStringLiteral("INSERT INTO FILA (CRIADO, EMPRESA, OPERACAO, IDENTIFICADOR, PAYLOAD, ENVIADO%1) VALUES (%2%3)")
+                                    .arg(estados, linha, estado)),
+                         qPrintable(q.lastError().text()));
+            }
+        });
+        {
+            integracao::FilaRastreabilidade f(arquivo);
+            const QList<integracao::ItemFila> pendentes = f.pendentes();
+            QCOMPARE(pendentes.size(), 1);
+            QCOMPARE(pendentes[0].identificador, QStringLiteral("Lote 1 - pendente"));
+            QCOMPARE(pendentes[0].operacao, TIntegracao::tiPesoResgate);
+            QCOMPARE(pendentes[0].payload, QStringLiteral("{\"a\":2}"));
+            QVERIFY(!pendentes[0].semResposta);
+            QCOMPARE(f.enviados(10).size(), 1);
+            QCOMPARE(f.enviados(10)[0].estado, integracao::estados::enviado);
+            const integracao::EstadoFila e = f.estado();
+            QCOMPARE(e.pendentes, 1);
+            QCOMPARE(e.maisAntigo, QDateTime::fromString(QStringLiteral("2026-03-05T10:00:02.000Z"), Qt::ISODateWithMs));
+            QList<integracao::ItemFila> novo(1);
+            novo[0].empresa = 1;
+            novo[0].registro = 278;
+            novo[0].lote = 12;
+            novo[0].banda = 2;
+            f.enfileira(novo);
+            f.marcaFalha(novo[0].id, QStringLiteral("sem resposta"), QDateTime::currentDateTime().addSecs(60), true);
+            f.marcaIniciado(novo[0].id, QStringLiteral("Lote 12"));
+        }
+        bruto([&](QSqlQuery &q) {
+            QVERIFY(q.exec(QStringLiteral("PRAGMA user_version")) && q.next());
+            QVERIFY(q.value(0).toInt() > 0);
+            q.finish();
+            QVERIFY(q.exec(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND name = 'FILA_ESTADO'")));
+            QVERIFY(q.next());
+        });
+        // Opened again as a current file: the same items, the new one whole.
+        integracao::FilaRastreabilidade f(arquivo);
+        const QList<integracao::ItemFila> pendentes = f.pendentes();
+        QCOMPARE(pendentes.size(), 2);
+        QCOMPARE(pendentes[1].registro.toInt(), 278);
+        QCOMPARE(pendentes[1].banda, 2);
+        QVERIFY(pendentes[1].semResposta);
+        QVERIFY(pendentes[1].iniciado.isValid());
+        QCOMPARE(f.todos().size(), 3);
+    }
+
+    // What the screen shows of the queue: counts, the head item's age and
+    // failure, and when the next pass has something to send. Each item is
+    // "." (due now), "+N" (paused N s for its own answer), "!N" (paused N s,
+    // the service did not answer: it holds the ones behind it), "-N" (a
+    // pause that ended N s ago), "r" (refused) or "s" (sent).
+    void estadoDaFila_data()
+    {
+        QTest::addColumn<QStringList>("itens");
+        QTest::addColumn<int>("pendentes");
+        QTest::addColumn<int>("recusados");
+        QTest::addColumn<int>("proxima"); // seconds from now; -1: now
+        QTest::newRow("vazia") << QStringList{} << 0 << 0 << -1;
+        QTest::newRow("só enviados e recusados") << QStringList{"s", "r", "s", "r"} << 0 << 2 << -1;
+        QTest::newRow("um item a enviar") << QStringList{"."} << 1 << 0 << -1;
+        QTest::newRow("pausas próprias: a menor") << QStringList{"+60", "+30", "+90"} << 3 << 0 << 30;
+        QTest::newRow("serviço fora segura os de trás") << QStringList{"!60", "+10", "."} << 3 << 0 << 60;
+        QTest::newRow("pausa antes do que segura") << QStringList{"+90", "!120", "+5"} << 3 << 0 << 90;
+        QTest::newRow("menor pausa antes do que segura") << QStringList{"+90", "+40", "!120", "."} << 4 << 0 << 40;
+        QTest::newRow("um atrás de pausa própria vai já") << QStringList{"+60", "."} << 2 << 0 << -1;
+        QTest::newRow("pausa vencida") << QStringList{"+60", "-10"} << 2 << 0 << -1;
+        QTest::newRow("o que segura já venceu") << QStringList{"!-5", "+30"} << 2 << 0 << -1;
+        QTest::newRow("enviados e recusados no meio") << QStringList{"s", "+50", "r", "!70", "s", "+10"} << 3 << 1 << 50;
+    }
+    void estadoDaFila()
+    {
+        QFETCH(QStringList, itens);
+        QFETCH(int, pendentes);
+        QFETCH(int, recusados);
+        QFETCH(int, proxima);
+        QTemporaryDir pasta;
+        integracao::FilaRastreabilidade f(pasta.filePath(QStringLiteral("FilaRastreabilidade.db")));
+        // Queued with times that go back: the oldest shown is the head item's.
+        const QDateTime agora = QDateTime::currentDateTime();
+        QList<integracao::ItemFila> lista(itens.size());
+        for (int n = 0; n < lista.size(); ++n) {
+            lista[n].empresa = 1;
+            lista[n].payload = QStringLiteral("{\"n\":%1}").arg(n);
+            lista[n].criado = agora.addSecs(-60 * (n % 2 ? n + 10 : n));
+        }
+        f.enfileira(lista);
+        int cabeca = -1;
+        for (int n = 0; n < itens.size(); ++n) {
+            const QString &i = itens[n];
+            if (i == u"s")
+                f.marcaEnviado(lista[n], lista[n].id);
+            else if (i == u"r")
+                f.marcaRecusado(lista[n].id, QStringLiteral("recusado %1").arg(n));
+            else if (i != u".")
+                f.marcaFalha(lista[n].id, QStringLiteral("falha %1").arg(n), agora.addSecs(i.mid(i.startsWith(u'!') ? 1 : 0).toInt()),
+                             i.startsWith(u'!'));
+            if (cabeca < 0 && i != u"s" && i != u"r")
+                cabeca = n;
+        }
+        const integracao::EstadoFila e = f.estado();
+        QCOMPARE(e.pendentes, pendentes);
+        QCOMPARE(e.recusados, recusados);
+        QCOMPARE(e.maisAntigo, cabeca < 0 ? QDateTime() : lista[cabeca].criado);
+        QCOMPARE(e.ultimaFalha, cabeca < 0 || itens[cabeca] == u"." ? QString() : QStringLiteral("falha %1").arg(cabeca));
+        QCOMPARE(e.proxima, proxima < 0 ? QDateTime() : agora.addSecs(proxima));
     }
 
     // On and off per company; a company without a classification API gets the
