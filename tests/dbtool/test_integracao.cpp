@@ -195,7 +195,7 @@ private slots:
             const integracao::EstadoFila e = f.estado();
             QCOMPARE(e.pendentes, 1);
             QCOMPARE(e.maisAntigo, QDateTime::fromString(QStringLiteral("2026-03-05T10:00:02.000Z"), Qt::ISODateWithMs));
-            QList<integracao::ItemFila> novo(1);
+            QList<integracao::ItemFila> novo{integracao::ItemFila()};
             novo[0].empresa = 1;
             novo[0].registro = 278;
             novo[0].lote = 12;
@@ -255,7 +255,9 @@ private slots:
         integracao::FilaRastreabilidade f(pasta.filePath(QStringLiteral("FilaRastreabilidade.db")));
         // Queued with times that go back: the oldest shown is the head item's.
         const QDateTime agora = QDateTime::currentDateTime();
-        QList<integracao::ItemFila> lista(itens.size());
+        QList<integracao::ItemFila> lista;
+        for (int n = 0; n < itens.size(); ++n)
+            lista << integracao::ItemFila();
         for (int n = 0; n < lista.size(); ++n) {
             lista[n].empresa = 1;
             lista[n].payload = QStringLiteral("{\"n\":%1}").arg(n);
